@@ -1,0 +1,9 @@
+// What the shell's pieces tell each other: start-up, settings and the serial link.
+#pragma once
+
+void installPortLostHandler();
+void closeSerialLinkAtQuit();
+// Writes "setup.ini" (or another settings file) from the baud-rate ring and the port
+// number control; false when the file could not be written.
+bool writeSettingsFile(const char *path);
+int quelvaneMain(int argc, char **argv);

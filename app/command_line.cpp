@@ -1,0 +1,66 @@
+#include "app/command_line.h"
+
+#include <cstring>
+
+#include "platform/rs232.h"
+
+namespace {
+
+constexpr int kDefaultCameras = 3;
+constexpr int kMaxCameras = 7;
+
+bool parseCameraCount(const char *text, int &count) {
+    if (!text || !*text) return false;
+    char *end = nullptr;
+    long n = std::strtol(text, &end, 10);
+    if (*end || n < 1 || n > kMaxCameras) return false;
+    count = static_cast<int>(n);
+    return true;
+}
+
+}  // namespace
+
+bool parseCommandLine(int argc, char **argv, CommandLine &out, std::string &error) {
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            out.help = true;
+        } else if (arg == "--list-controls") {
+            out.listControls = true;
+        } else if (arg == "--port") {
+            int port = 0;
+            std::string device;
+            if (i + 1 >= argc || !platform::parsePortMapping(argv[i + 1], port, device)) {
+                error = "--port needs N=DEVICE, for example --port 1=/dev/ttyUSB0";
+                return false;
+            }
+            out.ports[port] = device;
+            ++i;
+        } else if (arg == "--simulate") {
+            out.simulate = kDefaultCameras;
+            if (i + 1 < argc && argv[i + 1][0] != '-') {
+                if (!parseCameraCount(argv[i + 1], out.simulate)) {
+                    error = "--simulate takes a number of cameras from 1 to 7";
+                    return false;
+                }
+                ++i;
+            }
+        } else if (arg.rfind("-platform", 0) == 0 || arg.rfind("-style", 0) == 0) {
+            ++i;  // Qt's own options, handled by the application object
+        } else {
+            error = "unknown option " + arg;
+            return false;
+        }
+    }
+    return true;
+}
+
+const char *commandLineHelp() {
+    return "Usage: quelvane [options]\n"
+           "  --simulate [N]      run a built-in chain of N simulated cameras (1..7, default 3)\n"
+           "                      on port 1\n"
+           "  --port N=DEVICE     open DEVICE when port number N is connected\n"
+           "                      (default: COMn on Windows, /dev/ttyS<N-1> on Linux)\n"
+           "  --list-controls     print the catalogue of panels and controls and exit\n"
+           "  --help              show this text\n";
+}

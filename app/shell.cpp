@@ -1,0 +1,39 @@
+// Quitting and the machine-type menu.
+#include "app/app.h"
+#include "app/machine_type.h"
+#include "app/quelvane.h"
+#include "platform/ui.h"
+#include "resources/main_panel.h"
+
+namespace {
+
+void quitApplication() {
+    if (!writeSettingsFile(kSettingsFileName))
+        ShowMessage("Settings file %s could not be written\n", kSettingsFileName);
+    closeSerialLinkAtQuit();
+    QuitUserInterface(0);
+}
+
+}  // namespace
+
+int Quit(int, int, int event, void *, int, int) {
+    if (event == EVENT_COMMIT) quitApplication();
+    return 0;
+}
+
+void MenuQuit(int, int, void *, int) { quitApplication(); }
+
+void SetMachine(int menuBar, int menuItem, void *, int) {
+    int type = menuItem == MENUBAR_MACHINE_TYPE1 ? 1 : menuItem == MENUBAR_MACHINE_TYPE2 ? 2 : 0;
+    if (type == 0) return;
+    for (const MachineRow &row : machineRows()) {
+        int panel = FindPanel(row.panelResource);
+        int value = type == 1 ? row.type1 : row.type2;
+        if (row.attribute == kMachineValue)
+            SetCtrlVal(panel, row.control, value);
+        else
+            SetCtrlAttribute(panel, row.control, row.attribute, value);
+    }
+    SetMenuBarAttribute(menuBar, MENUBAR_MACHINE_TYPE1, ATTR_CHECKED, type == 1);
+    SetMenuBarAttribute(menuBar, MENUBAR_MACHINE_TYPE2, ATTR_CHECKED, type == 2);
+}

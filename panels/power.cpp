@@ -1,0 +1,18 @@
+// The camera power switch of the main panel: 8x 01 04 00 0p FF, p = 2 on, 3 standby.
+#include "app/quelvane.h"
+#include "panels/row_table.h"
+#include "resources/main_panel.h"
+
+namespace {
+
+// clang-format off
+constexpr panels::Row kRows[] = {
+    panels::row(MAIN_CAMPOWER, {0x00}, {panels::onOff(0x02, 0x03)}),
+};
+// clang-format on
+
+}  // namespace
+
+int SetCommandFun(int, int control, int event, void *, int, int) {
+    return panels::sendRow(mainPanel, control, event, kRows);
+}

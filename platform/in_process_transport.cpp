@@ -1,0 +1,62 @@
+#include <algorithm>
+
+#include "platform/transport.h"
+
+namespace platform {
+
+void InProcessLine::deliverToHost(const uint8_t *data, size_t count) {
+    toHost_.insert(toHost_.end(), data, data + count);
+    if (hostNotify_) hostNotify_();
+}
+
+class InProcessTransport : public Transport {
+public:
+    explicit InProcessTransport(std::shared_ptr<InProcessLine> line) : line_(std::move(line)) {}
+    ~InProcessTransport() override { close(); }
+
+    bool open(const LineSettings &) override {
+        if (line_->openFails_) return false;
+        open_ = true;
+        line_->hostNotify_ = [this] {
+            if (open_ && onReadyRead) onReadyRead();
+        };
+        return true;
+    }
+
+    void close() override {
+        open_ = false;
+        line_->hostNotify_ = nullptr;
+    }
+
+    bool isOpen() const override { return open_; }
+    long queued() override { return open_ ? static_cast<long>(line_->toHost_.size()) : -1; }
+
+    long read(char *buffer, long count) override {
+        if (!open_) return -1;
+        long n = std::min<long>(count, static_cast<long>(line_->toHost_.size()));
+        std::copy_n(line_->toHost_.begin(), n, buffer);
+        line_->toHost_.erase(line_->toHost_.begin(), line_->toHost_.begin() + n);
+        return n;
+    }
+
+    long write(const char *data, long count, int) override {
+        if (!open_) return -1;
+        long n = line_->writeLimit_ < 0 ? count : std::min(count, line_->writeLimit_);
+        if (line_->onHostWrite) line_->onHostWrite(reinterpret_cast<const uint8_t *>(data), static_cast<size_t>(n));
+        return n;
+    }
+
+    void flushInput() override { line_->toHost_.clear(); }
+    void flushOutput() override {}
+    std::string errorText() const override { return open_ ? "" : "line closed"; }
+
+private:
+    std::shared_ptr<InProcessLine> line_;
+    bool open_ = false;
+};
+
+std::unique_ptr<Transport> makeInProcessTransport(std::shared_ptr<InProcessLine> line) {
+    return std::make_unique<InProcessTransport>(std::move(line));
+}
+
+}  // namespace platform

@@ -1,0 +1,305 @@
+// Builds the Qt widgets of a panel description: titled group boxes on a grid, one cell
+// per control, labels linked to their fields, and the signals that make a commit.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "platform/event_relay.h"
+#include "platform/log_view.h"
+#include "platform/ui.h"
+#include "platform/ui_registry.h"
+#include "platform/widgets.h"
+
+namespace platform {
+
+namespace {
+
+QString objectName(const PanelDesc &panel, const ControlDesc &c) {
+    return QStringLiteral("%1.%2").arg(panel.name, c.name);
+}
+
+// Cell allocation inside a group: each logical column is two grid columns (label, field).
+struct GroupGrid {
+    QGridLayout *layout = nullptr;
+    int columns = 2;
+    int next = 0;
+
+    std::pair<int, int> place(const ControlDesc &c) {
+        if (c.row >= 0 && c.col >= 0) return {c.row, c.col * 2};
+        int cell = next++;
+        return {cell / columns, (cell % columns) * 2};
+    }
+};
+
+void postTick(int panel, int control) {
+    ControlRec *c = UiRegistry::instance().control(panel, control);
+    if (!c || c->value) return;  // a tick is already on its way
+    c->value = 1;
+    EventRelay::instance().post([panel, control] {
+        ControlRec *rec = UiRegistry::instance().control(panel, control);
+        if (!rec) return;
+        rec->value = 0;
+        if (!rec->timer || !rec->timer->isActive()) return;  // disabled meanwhile
+        UiRegistry::instance().deliver(panel, control, EVENT_TIMER_TICK);
+    });
+}
+
+class Builder {
+public:
+    Builder(const PanelDesc &desc, int handle) : desc_(desc), handle_(handle) {}
+
+    QWidget *build(QWidget *page) {
+        auto *grid = new QGridLayout(page);
+        grid->setContentsMargins(6, 6, 6, 6);
+        grid->setSpacing(6);
+        for (const GroupDesc &g : desc_.groups) {
+            QWidget *box = g.title && *g.title ? new QGroupBox(QString::fromUtf8(g.title))
+                                               : new QWidget;
+            if (g.title && *g.title) box->setAccessibleName(QString::fromUtf8(g.title));
+            auto *inner = new QGridLayout(box);
+            inner->setContentsMargins(g.title && *g.title ? 8 : 0, 4, 8, 4);
+            inner->setHorizontalSpacing(8);
+            grids_.push_back({inner, g.columns, 0});
+            grid->addWidget(box, g.row, g.col, g.rowSpan, g.colSpan);
+            if (g.stretch) grid->setRowStretch(g.row, g.stretch);
+        }
+        for (const ControlDesc &c : desc_.controls) add(page, c);
+        for (GroupGrid &g : grids_) {
+            for (int col = 0; col < g.columns; ++col) g.layout->setColumnStretch(col * 2 + 1, 1);
+        }
+        return page;
+    }
+
+private:
+    void add(QWidget *page, const ControlDesc &c) {
+        ControlRec rec;
+        rec.desc = &c;
+        rec.callback = c.callback;
+        rec.value = c.kind == CtrlKind::Timer ? 0 : c.initial;
+        if (c.kind == CtrlKind::Timer) {
+            rec.timer = new QTimer(page);
+            rec.timer->setInterval(c.intervalMs);
+            rec.timer->setObjectName(objectName(desc_, c));
+            int panel = handle_, id = c.id;
+            QObject::connect(rec.timer, &QTimer::timeout, [panel, id] { postTick(panel, id); });
+            if (c.enabled) rec.timer->start();
+            store(c.id, std::move(rec));
+            return;
+        }
+        QWidget *w = makeWidget(c);
+        w->setObjectName(objectName(desc_, c));
+        w->setAccessibleName(QString::fromUtf8(c.label));
+        if (c.hint) w->setToolTip(QString::fromUtf8(c.hint));
+        rec.widget = w;
+        GroupGrid &g = grids_.at(static_cast<size_t>(c.group));
+        auto [row, col] = g.place(c);
+        if (isField(c.kind)) {
+            auto *label = new QLabel(QString::fromUtf8(c.label), page);
+            label->setBuddy(w);
+            rec.label = label;
+            g.layout->addWidget(label, row, col);
+            g.layout->addWidget(w, row, col + 1);
+        } else if (c.kind == CtrlKind::TextBox || c.kind == CtrlKind::Tabs) {
+            g.layout->addWidget(w, row, 0, 1, g.columns * 2);
+        } else {
+            g.layout->addWidget(w, row, col, 1, 2);
+        }
+        if (c.dimmed) w->setEnabled(false);
+        if (!c.visible) {
+            w->setVisible(false);
+            if (rec.label) rec.label->setVisible(false);
+        }
+        store(c.id, std::move(rec));
+        if (c.kind == CtrlKind::Tabs) addPages(static_cast<QTabWidget *>(w), c);
+    }
+
+    static bool isField(CtrlKind k) {
+        return k == CtrlKind::Numeric || k == CtrlKind::Ring || k == CtrlKind::Text;
+    }
+
+    void store(int id, ControlRec rec) {
+        rec.panel = handle_;
+        UiRegistry::instance().panel(handle_)->controls.emplace(id, std::move(rec));
+    }
+
+    static void commit(int panel, int id) { UiRegistry::instance().deliver(panel, id, EVENT_COMMIT); }
+
+    void rightClickOn(QWidget *w, int id) {
+        w->setContextMenuPolicy(Qt::CustomContextMenu);
+        int panel = handle_;
+        QObject::connect(w, &QWidget::customContextMenuRequested, w, [panel, id](const QPoint &) {
+            UiRegistry::instance().deliver(panel, id, EVENT_RIGHT_CLICK);
+        });
+    }
+
+    QWidget *makeWidget(const ControlDesc &c) {
+        int id = c.id;
+        switch (c.kind) {
+            case CtrlKind::Button: {
+                auto *b = new QPushButton(QString::fromUtf8(c.label));
+                QObject::connect(b, &QPushButton::clicked, b, [panel = handle_, id] { commit(panel, id); });
+                rightClickOn(b, id);
+                return b;
+            }
+            case CtrlKind::Toggle: {
+                auto *t = new QCheckBox(QString::fromUtf8(c.label));
+                t->setChecked(c.initial != 0);
+                QObject::connect(t, &QCheckBox::clicked, t, [panel = handle_, id] { commit(panel, id); });
+                rightClickOn(t, id);
+                return t;
+            }
+            case CtrlKind::Numeric: {
+                auto *n = new NumericBox;
+                if (c.format == NumFormat::Hex) {
+                    n->setDisplayIntegerBase(16);
+                    n->setPrefix(QStringLiteral("0x"));
+                }
+                n->setRange(c.minimum, c.maximum);
+                n->setValue(c.initial);
+                QObject::connect(n, &NumericBox::committed, n, [panel = handle_, id] { commit(panel, id); });
+                rightClickOn(n, id);
+                rightClickOn(n->findChild<QLineEdit *>(), id);
+                return n;
+            }
+            case CtrlKind::Ring: {
+                auto *r = new QComboBox;
+                for (const RingItem &item : c.items) r->addItem(QString::fromUtf8(item.label), item.value);
+                int index = r->findData(c.initial);
+                r->setCurrentIndex(index < 0 ? 0 : index);
+                QObject::connect(r, &QComboBox::activated, r, [panel = handle_, id] { commit(panel, id); });
+                rightClickOn(r, id);
+                return r;
+            }
+            case CtrlKind::Text: {
+                auto *e = new QLineEdit;
+                if (c.maxLength > 0) e->setMaxLength(c.maxLength);
+                QObject::connect(e, &QLineEdit::returnPressed, e, [panel = handle_, id] { commit(panel, id); });
+                return e;
+            }
+            case CtrlKind::TextBox: {
+                auto *v = new LogView;
+                int panel = handle_;
+                QObject::connect(v, &LogView::rightClicked, v, [panel, id] {
+                    UiRegistry::instance().deliver(panel, id, EVENT_RIGHT_CLICK);
+                });
+                return v;
+            }
+            case CtrlKind::Led: {
+                auto *box = new QWidget;
+                auto *h = new QHBoxLayout(box);
+                h->setContentsMargins(0, 0, 0, 0);
+                h->setSpacing(2);
+                auto *led = new Led;
+                led->setOn(c.initial != 0);
+                h->addWidget(led);
+                h->addWidget(new QLabel(QString::fromUtf8(c.label)));
+                return box;
+            }
+            case CtrlKind::Tabs:
+                return new QTabWidget;
+            case CtrlKind::Timer:
+                break;
+        }
+        return new QWidget;
+    }
+
+    void addPages(QTabWidget *tabs, const ControlDesc &c) {
+        for (int resourceId : c.pages) {
+            const PanelDesc *page = findPanelDesc(resourceId);
+            if (!page) continue;
+            int child = buildPanel(*page, handle_, tabs);
+            QWidget *w = UiRegistry::instance().panel(child)->widget;
+            w->setAccessibleName(QString::fromUtf8(page->title));
+            tabs->addTab(w, QString::fromUtf8(page->title));
+        }
+    }
+
+    const PanelDesc &desc_;
+    int handle_;
+    std::vector<GroupGrid> grids_;
+};
+
+void addMenus(QMainWindow *window, const PanelDesc &desc, int panel) {
+    MenuBarRec bar;
+    bar.panel = panel;
+    int barHandle = UiRegistry::instance().addMenuBar(std::move(bar));
+    MenuBarRec *rec = UiRegistry::instance().menuBar(barHandle);
+    for (const MenuDesc &m : desc.menus) {
+        QMenu *menu = window->menuBar()->addMenu(QString::fromUtf8(m.title));
+        for (const MenuItemDesc &item : m.items) {
+            if (!item.label) {
+                menu->addSeparator();
+                continue;
+            }
+            QAction *a = menu->addAction(QString::fromUtf8(item.label));
+            a->setObjectName(QStringLiteral("%1.menu.%2").arg(desc.name).arg(item.id));
+            a->setCheckable(item.checkable);
+            a->setChecked(item.checked);
+            rec->items[item.id] = a;
+            rec->descs[item.id] = &item;
+            MenuCallback cb = item.callback;
+            int id = item.id;
+            QObject::connect(a, &QAction::triggered, a, [a, cb, barHandle, id, panel](bool) {
+                // Check marks belong to the callbacks, not to the click.
+                if (a->isCheckable()) a->setChecked(!a->isChecked());
+                if (cb) cb(barHandle, id, nullptr, panel);
+            });
+        }
+    }
+    UiRegistry::instance().panel(panel)->menuBar = barHandle;
+}
+
+}  // namespace
+
+const PanelDesc *findPanelDesc(int resourceId) {
+    for (const PanelDesc *d : panelResources())
+        if (d->resourceId == resourceId) return d;
+    return nullptr;
+}
+
+int buildPanel(const PanelDesc &desc, int parentPanel, QWidget *parentWidget) {
+    PanelRec rec;
+    rec.desc = &desc;
+    rec.parent = parentPanel;
+    int handle = UiRegistry::instance().addPanel(std::move(rec));
+    QWidget *top = nullptr;
+    QWidget *page = nullptr;
+    if (parentPanel > 0) {
+        page = new QWidget(parentWidget);
+        top = page;
+    } else if (!desc.menus.empty()) {
+        auto *window = new QMainWindow;
+        page = new QWidget(window);
+        window->setCentralWidget(page);
+        window->resize(1280, 720);
+        window->statusBar()->setObjectName(QStringLiteral("%1.status").arg(desc.name));
+        top = window;
+    } else {
+        auto *dialog = new QDialog;
+        page = new QWidget(dialog);
+        auto *v = new QVBoxLayout(dialog);
+        v->setContentsMargins(0, 0, 0, 0);
+        v->addWidget(page);
+        top = dialog;
+    }
+    top->setObjectName(QString::fromUtf8(desc.name));
+    top->setWindowTitle(QString::fromUtf8(desc.title));
+    UiRegistry::instance().panel(handle)->widget = top;
+    Builder(desc, handle).build(page);
+    if (auto *window = qobject_cast<QMainWindow *>(top)) addMenus(window, desc, handle);
+    return handle;
+}
+
+}  // namespace platform

@@ -1,0 +1,78 @@
+#include "platform/popups.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+
+#include "platform/ui.h"
+
+namespace platform {
+
+namespace {
+
+class QtPopupHandler : public PopupHandler {
+public:
+    void message(const std::string &title, const std::string &text) override {
+        QMessageBox::information(QApplication::activeWindow(), QString::fromStdString(title),
+                                 QString::fromStdString(text).trimmed());
+    }
+
+    FileSelectAnswer selectFile(const FileSelectRequest &r) override {
+        QString dir = QString::fromStdString(r.defaultDirectory);
+        QString spec = QString::fromStdString(r.defaultFileSpec);
+        QString start = dir.isEmpty() ? spec : dir + "/" + spec;
+        QString filter = r.fileTypeList.empty()
+                             ? QStringLiteral("All files (*)")
+                             : QString::fromStdString(r.fileTypeList) + ";;All files (*)";
+        QFileDialog dialog(QApplication::activeWindow(), QString::fromStdString(r.title), start,
+                           filter);
+        bool saving = r.buttonLabel == VAL_SAVE_BUTTON;
+        dialog.setAcceptMode(saving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+        dialog.setFileMode(saving ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+        if (!r.allowMakeDirectory) dialog.setOption(QFileDialog::ReadOnly, !saving);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+        QString path = dialog.selectedFiles().first();
+        bool exists = QFileInfo::exists(path);
+        return {exists ? VAL_EXISTING_FILE_SELECTED : VAL_NEW_FILE_SELECTED,
+                QFile::encodeName(path).toStdString()};
+    }
+};
+
+std::unique_ptr<PopupHandler> &current() {
+    static std::unique_ptr<PopupHandler> handler = std::make_unique<QtPopupHandler>();
+    return handler;
+}
+
+}  // namespace
+
+PopupHandler &popupHandler() { return *current(); }
+
+void setPopupHandler(std::unique_ptr<PopupHandler> handler) {
+    current() = handler ? std::move(handler) : std::make_unique<QtPopupHandler>();
+}
+
+}  // namespace platform
+
+int MessagePopup(const char *title, const char *message) {
+    platform::popupHandler().message(title ? title : "", message ? message : "");
+    return 0;
+}
+
+int FileSelectPopup(const char *defaultDirectory, const char *defaultFileSpec,
+                    const char *fileTypeList, const char *title, int buttonLabel,
+                    int restrictDirectory, int restrictExtension, int allowCancel,
+                    int allowMakeDirectory, std::string &pathName) {
+    platform::FileSelectRequest r{defaultDirectory ? defaultDirectory : "",
+                                  defaultFileSpec ? defaultFileSpec : "",
+                                  fileTypeList ? fileTypeList : "",
+                                  title ? title : "",
+                                  buttonLabel,
+                                  restrictDirectory != 0,
+                                  restrictExtension != 0,
+                                  allowCancel != 0,
+                                  allowMakeDirectory != 0};
+    platform::FileSelectAnswer a = platform::popupHandler().selectFile(r);
+    pathName = a.result == VAL_NO_FILE_SELECTED ? std::string() : a.path;
+    return a.result;
+}

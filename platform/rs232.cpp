@@ -1,0 +1,201 @@
+#include "platform/rs232.h"
+
+#include <map>
+
+#include "platform/event_relay.h"
+
+namespace {
+
+constexpr int kPortNotOpen = -3;
+constexpr int kCannotOpen = -2;
+
+struct PortRec {
+    std::unique_ptr<platform::Transport> line;
+    ComCallbackPtr callback = nullptr;
+    void *callbackData = nullptr;
+    int eventMask = 0;
+    int timeoutMs = 5000;
+    bool notifyPending = false;
+};
+
+std::map<int, PortRec> &ports() {
+    static std::map<int, PortRec> table;
+    return table;
+}
+
+std::map<int, std::string> &deviceMap() {
+    static std::map<int, std::string> table;
+    return table;
+}
+
+std::map<int, std::shared_ptr<platform::InProcessLine>> &lineMap() {
+    static std::map<int, std::shared_ptr<platform::InProcessLine>> table;
+    return table;
+}
+
+std::function<void(int, const std::string &)> &lostHandler() {
+    static std::function<void(int, const std::string &)> handler;
+    return handler;
+}
+
+PortRec *openPort(int n) {
+    auto it = ports().find(n);
+    return it != ports().end() && it->second.line && it->second.line->isOpen() ? &it->second : nullptr;
+}
+
+// Receive notification: called from the event loop while characters wait, once per
+// arrival; again only if the callback took some and some are left.
+void notify(int n) {
+    PortRec *p = openPort(n);
+    if (!p || p->notifyPending || !p->callback || !(p->eventMask & LWRS_RXCHAR)) return;
+    p->notifyPending = true;
+    platform::EventRelay::instance().post([n] {
+        PortRec *port = openPort(n);
+        if (!port) return;
+        port->notifyPending = false;
+        long before = port->line->queued();
+        if (before <= 0 || !port->callback) return;
+        port->callback(n, LWRS_RXCHAR, port->callbackData);
+        port = openPort(n);
+        if (!port) return;
+        long after = port->line->queued();
+        if (after > 0 && after < before) notify(n);
+    });
+}
+
+}  // namespace
+
+namespace platform {
+
+void mapPortToDevice(int portNumber, const std::string &device) {
+    lineMap().erase(portNumber);
+    deviceMap()[portNumber] = device;
+}
+
+void mapPortToLine(int portNumber, std::shared_ptr<InProcessLine> line) {
+    deviceMap().erase(portNumber);
+    lineMap()[portNumber] = std::move(line);
+}
+
+void clearPortMap() {
+    deviceMap().clear();
+    lineMap().clear();
+}
+
+std::string portDevice(int portNumber) {
+    auto it = deviceMap().find(portNumber);
+    if (it != deviceMap().end()) return it->second;
+#ifdef _WIN32
+    return "COM" + std::to_string(portNumber);
+#else
+    return "/dev/ttyS" + std::to_string(portNumber - 1);
+#endif
+}
+
+bool parsePortMapping(const std::string &text, int &portNumber, std::string &device) {
+    size_t eq = text.find('=');
+    if (eq == std::string::npos || eq == 0 || eq + 1 >= text.size()) return false;
+    int n = 0;
+    for (size_t i = 0; i < eq; ++i) {
+        if (text[i] < '0' || text[i] > '9' || n > 9999) return false;
+        n = n * 10 + (text[i] - '0');
+    }
+    if (n < 1) return false;
+    portNumber = n;
+    device = text.substr(eq + 1);
+    return true;
+}
+
+void setPortLostHandler(std::function<void(int, const std::string &)> handler) {
+    lostHandler() = std::move(handler);
+}
+
+}  // namespace platform
+
+int OpenComConfig(int portNumber, const char *deviceName, long baudRate, int parity, int dataBits,
+                  int stopBits, int, int) {
+    CloseCom(portNumber);
+    platform::LineSettings s;
+    s.device = deviceName && *deviceName ? deviceName : platform::portDevice(portNumber);
+    s.baudRate = baudRate;
+    s.parity = parity;
+    s.dataBits = dataBits;
+    s.stopBits = stopBits;
+    auto line = lineMap().count(portNumber) ? platform::makeInProcessTransport(lineMap()[portNumber])
+                                            : platform::makeSerialTransport();
+    if (!line->open(s)) return kCannotOpen;
+    line->onReadyRead = [portNumber] { notify(portNumber); };
+    line->onLost = [portNumber](const std::string &why) {
+        platform::EventRelay::instance().post([portNumber, why] {
+            if (lostHandler()) lostHandler()(portNumber, why);
+        });
+    };
+    PortRec &rec = ports()[portNumber];
+    rec = PortRec{};
+    rec.line = std::move(line);
+    return 0;
+}
+
+int CloseCom(int portNumber) {
+    auto it = ports().find(portNumber);
+    if (it == ports().end()) return kPortNotOpen;
+    if (it->second.line) it->second.line->close();
+    ports().erase(it);
+    return 0;
+}
+
+int SetComTime(int portNumber, double timeoutSeconds) {
+    PortRec *p = openPort(portNumber);
+    if (!p) return kPortNotOpen;
+    p->timeoutMs = static_cast<int>(timeoutSeconds * 1000.0);
+    return 0;
+}
+
+int SetXMode(int portNumber, int) { return openPort(portNumber) ? 0 : kPortNotOpen; }
+int SetCTSMode(int portNumber, int) { return openPort(portNumber) ? 0 : kPortNotOpen; }
+
+int InstallComCallback(int portNumber, int eventMask, int, int, ComCallbackPtr callback,
+                       void *callbackData) {
+    PortRec *p = openPort(portNumber);
+    if (!p) return kPortNotOpen;
+    p->eventMask = callback ? eventMask : 0;
+    p->callback = eventMask ? callback : nullptr;
+    p->callbackData = callbackData;
+    if (p->callback && p->line->queued() > 0) notify(portNumber);
+    return 0;
+}
+
+int GetInQLen(int portNumber) {
+    PortRec *p = openPort(portNumber);
+    if (!p) return kPortNotOpen;
+    long n = p->line->queued();
+    return n < 0 ? kPortNotOpen : static_cast<int>(n);
+}
+
+int ComRd(int portNumber, char *buffer, int count) {
+    PortRec *p = openPort(portNumber);
+    if (!p) return kPortNotOpen;
+    long n = p->line->read(buffer, count);
+    return n < 0 ? kPortNotOpen : static_cast<int>(n);
+}
+
+int ComWrt(int portNumber, const char *buffer, int count) {
+    PortRec *p = openPort(portNumber);
+    if (!p) return kPortNotOpen;
+    long n = p->line->write(buffer, count, p->timeoutMs);
+    return n < 0 ? kPortNotOpen : static_cast<int>(n);
+}
+
+int FlushInQ(int portNumber) {
+    PortRec *p = openPort(portNumber);
+    if (!p) return kPortNotOpen;
+    p->line->flushInput();
+    return 0;
+}
+
+int FlushOutQ(int portNumber) {
+    PortRec *p = openPort(portNumber);
+    if (!p) return kPortNotOpen;
+    p->line->flushOutput();
+    return 0;
+}

@@ -1,0 +1,42 @@
+// Serial ports by number, with the operations the camera code has always called.
+// Port n is COMn on Windows and /dev/ttyS<n-1> on Linux unless mapped to another device
+// (--port n=DEVICE on the command line) or to an in-process line.
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/transport.h"
+
+constexpr int LWRS_RXCHAR = 1;
+
+using ComCallbackPtr = void (*)(int portNumber, int eventMask, void *callbackData);
+
+int OpenComConfig(int portNumber, const char *deviceName, long baudRate, int parity, int dataBits,
+                  int stopBits, int inputQueueSize, int outputQueueSize);
+int CloseCom(int portNumber);
+int SetComTime(int portNumber, double timeoutSeconds);
+int SetXMode(int portNumber, int mode);
+int SetCTSMode(int portNumber, int mode);
+int InstallComCallback(int portNumber, int eventMask, int notifyCount, int eventCharacter,
+                       ComCallbackPtr callback, void *callbackData);
+int GetInQLen(int portNumber);
+int ComRd(int portNumber, char *buffer, int count);
+int ComWrt(int portNumber, const char *buffer, int count);
+int FlushInQ(int portNumber);
+int FlushOutQ(int portNumber);
+
+namespace platform {
+
+void mapPortToDevice(int portNumber, const std::string &device);
+void mapPortToLine(int portNumber, std::shared_ptr<InProcessLine> line);
+void clearPortMap();
+std::string portDevice(int portNumber);
+// Parses "N=DEVICE"; false when it is not of that form.
+bool parsePortMapping(const std::string &text, int &portNumber, std::string &device);
+
+// Told (from the event loop, after the port was closed) when an open port's device
+// went away.
+void setPortLostHandler(std::function<void(int portNumber, const std::string &why)> handler);
+
+}  // namespace platform

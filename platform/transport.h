@@ -1,0 +1,60 @@
+// One serial line behind the numbered-port operations. Two backends: a QSerialPort for
+// real devices and pseudo-terminals, and an in-process line for a peer living in the
+// same program (the built-in camera chain where no pseudo-terminal exists, and faults
+// a pseudo-terminal cannot produce, such as a short write).
+#pragma once
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace platform {
+
+struct LineSettings {
+    std::string device;
+    long baudRate = 9600;
+    int parity = 0;  // 0 none, 1 odd, 2 even
+    int dataBits = 8;
+    int stopBits = 1;
+};
+
+class Transport {
+public:
+    virtual ~Transport() = default;
+    virtual bool open(const LineSettings &settings) = 0;
+    virtual void close() = 0;
+    virtual bool isOpen() const = 0;
+    virtual long queued() = 0;  // bytes waiting to be read, including what the OS holds
+    virtual long read(char *buffer, long count) = 0;
+    virtual long write(const char *data, long count, int timeoutMs) = 0;  // count that went out
+    virtual void flushInput() = 0;
+    virtual void flushOutput() = 0;
+    virtual std::string errorText() const = 0;
+
+    std::function<void()> onReadyRead;               // characters arrived
+    std::function<void(const std::string &)> onLost;  // the device went away; already closed
+};
+
+// The host side and the peer side of an in-process line.
+class InProcessLine {
+public:
+    // Bytes the host wrote; the peer answers through deliverToHost.
+    std::function<void(const uint8_t *data, size_t count)> onHostWrite;
+    void deliverToHost(const uint8_t *data, size_t count);
+    // Accept at most this many bytes of each write (a short write); -1: no limit.
+    void setWriteLimit(long limit) { writeLimit_ = limit; }
+    void setOpenFails(bool fails) { openFails_ = fails; }
+
+private:
+    friend class InProcessTransport;
+    std::deque<char> toHost_;
+    long writeLimit_ = -1;
+    bool openFails_ = false;
+    std::function<void()> hostNotify_;
+};
+
+std::unique_ptr<Transport> makeSerialTransport();
+std::unique_ptr<Transport> makeInProcessTransport(std::shared_ptr<InProcessLine> line);
+
+}  // namespace platform

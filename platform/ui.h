@@ -1,0 +1,66 @@
+// The user-interface operations the camera code calls, by their long-standing names:
+// panels and controls are addressed by number, callbacks receive events.
+#pragma once
+#include <string>
+
+#include "platform/panel_desc.h"
+
+constexpr int EVENT_COMMIT = 1;
+constexpr int EVENT_RIGHT_CLICK = 5;
+constexpr int EVENT_TIMER_TICK = 15;
+
+enum CtrlAttribute {
+    ATTR_DIMMED = 1,
+    ATTR_VISIBLE,
+    ATTR_MAX_VALUE,
+    ATTR_MIN_VALUE,
+    ATTR_ENABLED,   // timer controls
+    ATTR_INTERVAL,  // timer controls, milliseconds
+    ATTR_CHECKED,   // menu items
+};
+
+constexpr int VAL_NO_FILE_SELECTED = 0;
+constexpr int VAL_EXISTING_FILE_SELECTED = 1;
+constexpr int VAL_NEW_FILE_SELECTED = 2;
+constexpr int VAL_LOAD_BUTTON = 0;
+constexpr int VAL_SAVE_BUTTON = 1;
+constexpr int VAL_SELECT_BUTTON = 2;
+
+// Panels. LoadPanel builds the panel of a resource number (and its tab pages) and
+// returns its handle, or a negative code when the resource does not exist.
+int LoadPanel(int parentPanel, const char *resourceFile, int resourceId);
+int DiscardPanel(int panel);
+int DisplayPanel(int panel);
+int InstallPopup(int panel);  // shows a panel as a modal popup
+int RemovePopup(int panel);
+int FindPanel(int resourceId);  // handle of the loaded panel of that resource, or -1
+int GetPanelMenuBar(int panel);
+
+// Controls.
+int GetCtrlVal(int panel, int control, int &value);
+int GetCtrlVal(int panel, int control, std::string &value);
+int SetCtrlVal(int panel, int control, int value);
+int SetCtrlVal(int panel, int control, const char *value);  // text boxes: appends
+int GetCtrlIndex(int panel, int control, int &index);
+int SetCtrlIndex(int panel, int control, int index);
+int ResetTextBox(int panel, int control, const char *text);
+int SetCtrlAttribute(int panel, int control, int attribute, int value);
+int GetCtrlAttribute(int panel, int control, int attribute, int &value);
+
+// Menus.
+int SetMenuBarAttribute(int menuBar, int item, int attribute, int value);
+int GetMenuBarAttribute(int menuBar, int item, int attribute, int &value);
+
+// Popups: they go through the replaceable handler of platform/popups.h.
+int MessagePopup(const char *title, const char *message);
+int FileSelectPopup(const char *defaultDirectory, const char *defaultFileSpec,
+                    const char *fileTypeList, const char *title, int buttonLabel,
+                    int restrictDirectory, int restrictExtension, int allowCancel,
+                    int allowMakeDirectory, std::string &pathName);
+
+// Event loop and event processing.
+int RunUserInterface();
+int QuitUserInterface(int returnCode);
+int ProcessSystemEvents();
+int ProcessDrawEvents();
+void SetWaitCursor(int on);

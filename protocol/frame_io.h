@@ -1,0 +1,11 @@
+// The steps every sender takes with a laid-out frame.
+#pragma once
+#include <cstdint>
+
+// Discards the port's input and then its output queue and writes the frame; a write
+// that does not take all bytes logs the transmit error.
+void writeFrame(const uint8_t *frame, int length);
+// The trace of a sent frame: the title line, "Send : " and each byte as "%02X  ".
+void logFrame(const char *title, const uint8_t *frame, int length);
+// writeFrame, then logFrame.
+void sendFrame(const char *title, const uint8_t *frame, int length);

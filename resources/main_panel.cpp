@@ -1,0 +1,84 @@
+#include "resources/main_panel.h"
+
+#include "resources/control_kit.h"
+#include "resources/panels.h"
+
+namespace resources {
+
+namespace {
+
+enum Group { G_PORT, G_CAMERA, G_LEDS, G_CHAIN, G_TABS, G_LOG };
+
+// clang-format off
+constexpr platform::GroupDesc kGroups[] = {
+    {"Serial port",        0, 0, 1, 1, 1},
+    {"Camera",             0, 1, 1, 1, 1},
+    {"Selected address",   0, 2, 1, 1, 8},
+    {"Chain commands",     0, 3, 1, 1, 3},
+    {"",                   1, 0, 1, 4, 1, 3},
+    {"Message log (right-click to clear)", 2, 0, 1, 4, 1, 2},
+};
+
+constexpr RingItem kBaudRates[] = {
+    {"9600", 9600}, {"19200", 19200}, {"38400", 38400}, {"57600", 57600}, {"115200", 115200},
+};
+
+const ControlDesc kControls[] = {
+    numeric(MAIN_COMPORT,  "comport",  "Port number", nullptr, G_PORT, 1, 256, 1,
+            NumFormat::Decimal, "Serial port number (COMn; /dev/ttyS<n-1> unless mapped with --port)"),
+    ring(MAIN_BAUDRATE,    "baudrate", "Baud rate",   nullptr, G_PORT, kBaudRates, 9600),
+    toggle(MAIN_CONNECT,   "connect",  "Connected",   Connect, G_PORT, 0,
+           "Opens the port (8 data bits, no parity, 1 stop bit, no flow control)"),
+    numeric(MAIN_DEVICE,   "device",   "Camera address", SelectDevice, G_CAMERA, 1, 7, 1,
+            NumFormat::Decimal, "VISCA address of the camera that commands go to (header 8x)"),
+    toggle(MAIN_CAMPOWER,  "power",    "Camera power", SetCommandFun, G_CAMERA, 0,
+           "On: power on (00 02); off: standby (00 03)"),
+    led(MAIN_LED1 + 0, "led1", "1", G_LEDS, 1), led(MAIN_LED1 + 1, "led2", "2", G_LEDS),
+    led(MAIN_LED1 + 2, "led3", "3", G_LEDS), led(MAIN_LED1 + 3, "led4", "4", G_LEDS),
+    led(MAIN_LED1 + 4, "led5", "5", G_LEDS), led(MAIN_LED1 + 5, "led6", "6", G_LEDS),
+    led(MAIN_LED1 + 6, "led7", "7", G_LEDS), led(MAIN_LED1 + 7, "led8", "8", G_LEDS),
+    button(MAIN_ADDRESSSET,     "addressset", "Address set",     AddressSet, G_CHAIN, "Broadcast 88 30 01 FF"),
+    button(MAIN_CLEARBUF,       "clearbuf",   "Clear buffer",    ClearBuf,   G_CHAIN, "Interface clear 8x 01 00 01 FF"),
+    button(MAIN_STOP,           "stop",       "Stop",            Stop_List,  G_CHAIN, "Interface clear, sent even with the port closed"),
+    button(MAIN_CANCEL_SOCKET1, "cancel1",    "Cancel socket 1", CmdCancel,  G_CHAIN, "Command cancel 8x 21 FF"),
+    button(MAIN_CANCEL_SOCKET2, "cancel2",    "Cancel socket 2", CmdCancel,  G_CHAIN, "Command cancel 8x 22 FF"),
+    button(MAIN_QUIT,           "quit",       "Quit",            Quit,       G_CHAIN),
+    [] { ControlDesc c = button(MAIN_TABS, "tabs", "Camera panels", nullptr, G_TABS);
+         c.kind = CtrlKind::Tabs; c.pages = tabPages(); return c; }(),
+    [] { ControlDesc c = button(MAIN_LOG, "log", "Message log", TextClear, G_LOG);
+         c.kind = CtrlKind::TextBox; return c; }(),
+};
+
+constexpr platform::MenuItemDesc kBaudMenu[] = {
+    {MENUBAR_BAUD_9600,   "9600",   Set_BaudRate, true,  true},
+    {MENUBAR_BAUD_19200,  "19200",  Set_BaudRate, false, true},
+    {MENUBAR_BAUD_38400,  "38400",  Set_BaudRate, false, true},
+    {MENUBAR_BAUD_57600,  "57600",  Set_BaudRate, false, true},
+    {MENUBAR_BAUD_115200, "115200", Set_BaudRate, false, true},
+};
+
+constexpr platform::MenuItemDesc kSettingsMenu[] = {
+    {MENUBAR_LOAD_SETTING, "Load settings...", LoadSetting},
+    {MENUBAR_SAVE_SETTING, "Save settings...", SaveSetting},
+    {0, nullptr},
+    {MENUBAR_QUIT,         "Quit",             MenuQuit},
+};
+
+constexpr platform::MenuItemDesc kMachineMenu[] = {
+    {MENUBAR_MACHINE_TYPE1, "Machine type 1", SetMachine, true,  true},
+    {MENUBAR_MACHINE_TYPE2, "Machine type 2", SetMachine, false, true},
+};
+
+constexpr platform::MenuDesc kMenus[] = {
+    {"Settings",  kSettingsMenu},
+    {"Baud rate", kBaudMenu},
+    {"Machine",   kMachineMenu},
+};
+// clang-format on
+
+}  // namespace
+
+const platform::PanelDesc kMainPanel{PANEL_MAIN, "main", "Quelvane - VISCA camera control",
+                                     kControls, kGroups, kMenus};
+
+}  // namespace resources

@@ -18,6 +18,9 @@ struct SenderCase {
     const char *title;
 };
 
+void PrintTo(const SenderCase &c, std::ostream *os) { *os << c.name; }
+
+
 void setCommand(const CommandFrame &f) { SetCommand(f); }
 void setIR(const CommandFrame &f) { SetIRcmd(f); }
 void setPanTilt(const CommandFrame &f) { SetPanTiltCommand(f); }

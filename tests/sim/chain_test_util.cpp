@@ -24,22 +24,34 @@ std::string toHex(const std::vector<std::uint8_t> &bytes) {
     return out;
 }
 
-std::vector<Timed> drain(Chain &chain, TimeMs untilMs) {
+void PrintTo(const Timed &timed, std::ostream *os) {
+    *os << "{" << timed.timeMs << ", " << timed.bytes << "}";
+}
+
+std::vector<Emission> drainWrites(Chain &chain, TimeMs untilMs) {
+    std::vector<Emission> writes;
+    for (auto next = chain.nextEventTime(); next && *next <= untilMs;
+         next = chain.nextEventTime()) {
+        chain.poll(*next, writes);
+    }
+    return writes;
+}
+
+std::vector<Timed> join(const std::vector<Emission> &writes) {
     std::vector<Timed> replies;
     std::vector<std::uint8_t> partial;
     TimeMs partialStart = 0;
-    for (auto next = chain.nextEventTime(); next && *next <= untilMs;
-         next = chain.nextEventTime()) {
-        for (const Emission &emission : chain.poll(*next)) {
-            if (partial.empty()) partialStart = emission.timeMs;
-            partial.insert(partial.end(), emission.bytes.begin(), emission.bytes.end());
-            if (partial.back() != 0xFF) continue;
-            replies.push_back({partialStart, toHex(partial)});
-            partial.clear();
-        }
+    for (const Emission &emission : writes) {
+        if (partial.empty()) partialStart = emission.timeMs;
+        partial.insert(partial.end(), emission.bytes.begin(), emission.bytes.end());
+        if (partial.back() != 0xFF) continue;
+        replies.push_back({partialStart, toHex(partial)});
+        partial.clear();
     }
     return replies;
 }
+
+std::vector<Timed> drain(Chain &chain, TimeMs untilMs) { return join(drainWrites(chain, untilMs)); }
 
 std::vector<Timed> exchange(Chain &chain, const std::string &message, TimeMs nowMs) {
     chain.receive(hex(message), nowMs);
@@ -47,15 +59,15 @@ std::vector<Timed> exchange(Chain &chain, const std::string &message, TimeMs now
 }
 
 std::vector<Timed> run(Chain &chain, const std::vector<Input> &inputs) {
-    std::vector<Timed> replies;
+    std::vector<Emission> writes;
     for (const Input &input : inputs) {
-        const auto before = drain(chain, input.timeMs);
-        replies.insert(replies.end(), before.begin(), before.end());
+        const auto before = drainWrites(chain, input.timeMs);
+        writes.insert(writes.end(), before.begin(), before.end());
         chain.receive(hex(input.bytes), input.timeMs);
     }
-    const auto rest = drain(chain);
-    replies.insert(replies.end(), rest.begin(), rest.end());
-    return replies;
+    const auto rest = drainWrites(chain, 1e9);
+    writes.insert(writes.end(), rest.begin(), rest.end());
+    return join(writes);
 }
 
 }  // namespace sim::test

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,14 @@ struct Timed {
     std::string bytes;  // hex text of one whole reply
     bool operator==(const Timed &) const = default;
 };
+
+void PrintTo(const Timed &timed, std::ostream *os);
+
+// Every write the chain makes up to untilMs.
+std::vector<Emission> drainWrites(Chain &chain, TimeMs untilMs);
+
+// Writes joined into whole replies (up to FF), each at the time of its first byte.
+std::vector<Timed> join(const std::vector<Emission> &writes);
 
 // Runs the chain until nothing more is due (or untilMs), joining split writes into
 // whole replies at the time of their first byte.

@@ -62,7 +62,9 @@ const Camera::Route *Camera::findRoute(Payload payload) const {
     return nullptr;
 }
 
-void Camera::rejectOverlong(TimeMs nowMs) { answerAtAck({0x60, 0x01}, nowMs); }
+void Camera::rejectOverlong(TimeMs nowMs) {
+    answerAtAck({0x60, 0x01}, nowMs);
+}
 
 void Camera::clearActivity(TimeMs nowMs) {
     std::erase_if(pending_, [nowMs](const Pending &p) { return p.dueMs > nowMs; });
@@ -145,7 +147,9 @@ void Camera::schedule(TimeMs dueMs, std::vector<std::uint8_t> body, int socket) 
     pending_.push_back(Pending{dueMs, (*order_)++, std::move(body), socket});
 }
 
-TimeMs Camera::ackTime(TimeMs nowMs) const { return nowMs + ackDelayMs_ + fault_.lateMs; }
+TimeMs Camera::ackTime(TimeMs nowMs) const {
+    return nowMs + ackDelayMs_ + fault_.lateMs;
+}
 
 bool Camera::chance(double probability) {
     if (probability <= 0.0) return false;
@@ -178,7 +182,8 @@ void Camera::takeDue(TimeMs nowMs, std::vector<DueReply> &out) {
     std::sort(pending_.begin(), due, [](const Pending &a, const Pending &b) {
         return a.dueMs != b.dueMs ? a.dueMs < b.dueMs : a.order < b.order;
     });
-    for (auto it = pending_.begin(); it != due; ++it) out.push_back(wrap(*it));
+    for (auto it = pending_.begin(); it != due; ++it)
+        out.push_back(wrap(*it));
     pending_.erase(pending_.begin(), due);
 }
 
@@ -196,7 +201,9 @@ int Camera::value(std::uint8_t code, std::uint8_t index) const {
     return row == nullptr ? 0 : row->defaultValue;
 }
 
-bool Camera::poweredOn() const { return value(kPowerCode) == kPowerOn; }
+bool Camera::poweredOn() const {
+    return value(kPowerCode) == kPowerOn;
+}
 
 std::optional<std::uint8_t> Camera::imageRegister(unsigned reg) const {
     const auto it = registers_.find(reg);

@@ -20,8 +20,8 @@ struct DueReply {
     TimeMs dueMs = 0;
     std::uint64_t order = 0;  // tie-break between replies due at the same time
     std::vector<std::uint8_t> bytes;
-    bool split = false;       // to be written one byte at a time
-    int camera = 0;           // 0 for the chain's own broadcast replies
+    bool split = false;  // to be written one byte at a time
+    int camera = 0;      // 0 for the chain's own broadcast replies
 };
 
 class Camera {
@@ -95,11 +95,11 @@ private:
     std::mt19937 dropRng_;     // draws only when a command is accepted
     std::mt19937 garbageRng_;  // draws only when a reply goes out
     std::uint64_t *order_;
-    std::map<unsigned, int> values_;           // (code << 8 | index) -> value
+    std::map<unsigned, int> values_;  // (code << 8 | index) -> value
     std::map<unsigned, std::uint8_t> registers_;
     PanTilt panTilt_;
     int panTiltSocket_ = 0;
-    std::array<TimeMs, 2> busyUntil_{};        // a socket is free once nowMs reaches this
+    std::array<TimeMs, 2> busyUntil_{};  // a socket is free once nowMs reaches this
     std::vector<Pending> pending_;
 };
 

@@ -17,7 +17,9 @@ constexpr std::size_t kRegisterWriteSize = 8;  // 99 AB + 4 address + 2 value ni
 constexpr std::size_t kMoveSize = 13;          // 01 06 0c VV WW + 8 position nibbles
 constexpr std::uint8_t kDriveStop = 0x03;
 
-int signed16(unsigned value) { return static_cast<std::int16_t>(static_cast<std::uint16_t>(value)); }
+int signed16(unsigned value) {
+    return static_cast<std::int16_t>(static_cast<std::uint16_t>(value));
+}
 
 }  // namespace
 
@@ -101,8 +103,8 @@ void Camera::imageCommand(Payload payload, TimeMs nowMs) {
         accept(nowMs, completionMs_);
         return;
     }
-    const auto reg = payload.size() == kRegisterWriteSize ? readNibbles(payload.subspan(2, 4))
-                                                          : std::nullopt;
+    const auto reg =
+        payload.size() == kRegisterWriteSize ? readNibbles(payload.subspan(2, 4)) : std::nullopt;
     const auto value = reg ? readNibbles(payload.subspan(6, 2)) : std::nullopt;
     if (!value) {
         answerAtAck({0x60, 0x02}, nowMs);

@@ -34,9 +34,9 @@ constexpr std::uint8_t kRegisterRead = 0xAB;
 }  // namespace
 
 void Camera::inquiry(Payload payload, TimeMs nowMs) {
-    const bool answered = payload.size() >= 3 && (cameraInquiry(payload, nowMs) ||
-                                                  panTiltInquiry(payload, nowMs) ||
-                                                  otherInquiry(payload, nowMs));
+    const bool answered =
+        payload.size() >= 3 && (cameraInquiry(payload, nowMs) || panTiltInquiry(payload, nowMs) ||
+                                otherInquiry(payload, nowMs));
     if (!answered) answerNow({0x60, 0x02}, nowMs);
 }
 

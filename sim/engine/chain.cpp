@@ -61,7 +61,8 @@ void Chain::broadcast(const SplitFrame &frame, TimeMs nowMs) {
         return;
     }
     if (sameBytes(frame.bytes, kClearAll)) {
-        for (Camera &camera : cameras_) camera.clearActivity(nowMs);
+        for (Camera &camera : cameras_)
+            camera.clearActivity(nowMs);
         own_.push_back(DueReply{nowMs, order_++, frame.bytes, false, 0});
     }
 }
@@ -74,13 +75,16 @@ std::vector<Emission> Chain::poll(TimeMs nowMs) {
 
 void Chain::poll(TimeMs nowMs, std::vector<Emission> &out) {
     due_.clear();
-    for (Camera &camera : cameras_) camera.takeDue(nowMs, due_);
-    for (DueReply &reply : own_) due_.push_back(std::move(reply));
+    for (Camera &camera : cameras_)
+        camera.takeDue(nowMs, due_);
+    for (DueReply &reply : own_)
+        due_.push_back(std::move(reply));
     own_.clear();
     std::sort(due_.begin(), due_.end(), [](const DueReply &a, const DueReply &b) {
         return a.dueMs != b.dueMs ? a.dueMs < b.dueMs : a.order < b.order;
     });
-    for (const DueReply &reply : due_) putOnLine(reply);
+    for (const DueReply &reply : due_)
+        putOnLine(reply);
     while (!line_.empty() && line_.front().timeMs <= nowMs) {
         out.push_back(std::move(line_.front()));
         line_.pop_front();

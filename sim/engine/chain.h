@@ -55,10 +55,10 @@ private:
     ChainConfig config_;
     std::uint64_t order_ = 0;
     std::vector<Camera> cameras_;
-    std::vector<DueReply> own_;       // broadcast replies of the chain itself
-    std::vector<DueReply> due_;       // scratch for poll
-    std::deque<Emission> line_;       // emissions waiting for their time
-    TimeMs lineFreeMs_ = 0;           // the line carries a split reply until then
+    std::vector<DueReply> own_;  // broadcast replies of the chain itself
+    std::vector<DueReply> due_;  // scratch for poll
+    std::deque<Emission> line_;  // emissions waiting for their time
+    TimeMs lineFreeMs_ = 0;      // the line carries a split reply until then
     FrameSplitter splitter_;
 };
 

@@ -22,11 +22,11 @@ struct CameraFault {
 };
 
 struct ChainConfig {
-    int cameras = 1;                // 1..kMaxCameras, addresses 1..cameras
-    TimeMs ackDelayMs = 5;          // from a command's terminator to its acknowledge
-    TimeMs completionMs = 50;       // from acknowledge to completion of a fixed-time action
-    TimeMs splitGapMs = 1;          // gap between the single bytes of a split reply
-    std::uint32_t seed = 1;         // seeds the per-camera random faults
+    int cameras = 1;           // 1..kMaxCameras, addresses 1..cameras
+    TimeMs ackDelayMs = 5;     // from a command's terminator to its acknowledge
+    TimeMs completionMs = 50;  // from acknowledge to completion of a fixed-time action
+    TimeMs splitGapMs = 1;     // gap between the single bytes of a split reply
+    std::uint32_t seed = 1;    // seeds the per-camera random faults
     std::array<CameraFault, kMaxCameras> faults{};  // faults[address - 1]
 };
 

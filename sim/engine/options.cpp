@@ -66,8 +66,7 @@ const std::array<ValueOption, 5> kValueOptions = {{
          return readNumber(v, o.config.completionMs) && o.config.completionMs >= 0;
      }},
     {"--seed", [](std::string_view v, SimOptions &o) { return readNumber(v, o.config.seed); }},
-    {"--fault",
-     [](std::string_view v, SimOptions &o) { return applyFault(v, o.config).empty(); }},
+    {"--fault", [](std::string_view v, SimOptions &o) { return applyFault(v, o.config).empty(); }},
 }};
 
 }  // namespace

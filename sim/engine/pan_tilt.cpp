@@ -12,8 +12,7 @@ TimeMs PanTilt::moveTo(PanTiltPoint target, int panSpeed, int tiltSpeed, TimeMs 
     to_.pan = std::clamp(target.pan, kPanMin, kPanMax);
     to_.tilt = std::clamp(target.tilt, kTiltMin, kTiltMax);
     const double panMs = std::abs(to_.pan - from_.pan) / (panSpeed * kUnitsPerMsPerSpeedStep);
-    const double tiltMs =
-        std::abs(to_.tilt - from_.tilt) / (tiltSpeed * kUnitsPerMsPerSpeedStep);
+    const double tiltMs = std::abs(to_.tilt - from_.tilt) / (tiltSpeed * kUnitsPerMsPerSpeedStep);
     startMs_ = nowMs;
     endMs_ = nowMs + std::ceil(std::max(panMs, tiltMs));
     return endMs_ - nowMs;

@@ -6,10 +6,10 @@
 
 namespace sim {
 
-inline constexpr int kPanMin = -2267;   // F725
-inline constexpr int kPanMax = 2267;    // 08DB
-inline constexpr int kTiltMin = -400;   // FE70
-inline constexpr int kTiltMax = 1200;   // 04B0
+inline constexpr int kPanMin = -2267;  // F725
+inline constexpr int kPanMax = 2267;   // 08DB
+inline constexpr int kTiltMin = -400;  // FE70
+inline constexpr int kTiltMax = 1200;  // 04B0
 inline constexpr int kPanSpeedMax = 0x18;
 inline constexpr int kTiltSpeedMax = 0x14;
 // Position units travelled per millisecond for each step of speed.

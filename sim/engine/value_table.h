@@ -13,11 +13,11 @@
 namespace sim {
 
 struct ValueRow {
-    std::uint8_t code;        // inquiry code after 09 04, also the setting command's code
-    std::uint8_t params;      // 0, or 1 when the inquiry names an index (register, slot)
-    std::uint8_t length;      // value bytes in the answer
-    int defaultValue;         // value at power-up
-    std::uint8_t lead = 0;    // setting-command bytes between index and value (memory 3F)
+    std::uint8_t code;      // inquiry code after 09 04, also the setting command's code
+    std::uint8_t params;    // 0, or 1 when the inquiry names an index (register, slot)
+    std::uint8_t length;    // value bytes in the answer
+    int defaultValue;       // value at power-up
+    std::uint8_t lead = 0;  // setting-command bytes between index and value (memory 3F)
 };
 
 // The row for this code, or nothing for an unknown code.

@@ -21,9 +21,7 @@ const ExchangeCase kCases[] = {
     {"BroadcastClearPassesBack", {{0, "88 01 00 01 FF"}}, {{0, "88 01 00 01 FF"}}},
     {"AddressedClearCamera1", {{0, "81 01 00 01 FF"}}, {{0, "90 50 FF"}}},
     {"AddressedClearCamera3", {{3, "83 01 00 01 FF"}}, {{3, "B0 50 FF"}}},
-    {"CommandAckThenCompletion",
-     {{0, "81 01 04 07 02 FF"}},
-     {{5, "90 41 FF"}, {55, "90 51 FF"}}},
+    {"CommandAckThenCompletion", {{0, "81 01 04 07 02 FF"}}, {{5, "90 41 FF"}, {55, "90 51 FF"}}},
     {"Camera2UsesItsHeader", {{0, "82 01 04 07 02 FF"}}, {{5, "A0 41 FF"}, {55, "A0 51 FF"}}},
     {"ClearCancelsRunningCommand",
      {{0, "81 01 04 07 02 FF"}, {10, "81 01 00 01 FF"}},
@@ -48,17 +46,13 @@ const ExchangeCase kCases[] = {
     {"VendorCameraCodeAccepted",
      {{0, "81 01 04 7E 01 02 FF"}},
      {{5, "90 41 FF"}, {55, "90 51 FF"}}},
-    {"TestFamilyAccepted",
-     {{0, "81 01 05 04 01 02 03 FF"}},
-     {{5, "90 41 FF"}, {55, "90 51 FF"}}},
+    {"TestFamilyAccepted", {{0, "81 01 05 04 01 02 03 FF"}}, {{5, "90 41 FF"}, {55, "90 51 FF"}}},
     {"ImageRegisterWrite",
      {{0, "81 99 AB 00 01 02 03 04 05 FF"}},
      {{5, "90 41 FF"}, {55, "90 51 FF"}}},
     {"ImageChipCommand", {{0, "81 99 CC 01 FF"}}, {{5, "90 41 FF"}, {55, "90 51 FF"}}},
     {"ImageRegisterWriteTooShort", {{0, "81 99 AB 00 01 FF"}}, {{5, "90 60 02 FF"}}},
-    {"ImageRegisterWriteNotNibbles",
-     {{0, "81 99 AB 00 01 02 33 04 05 FF"}},
-     {{5, "90 60 02 FF"}}},
+    {"ImageRegisterWriteNotNibbles", {{0, "81 99 AB 00 01 02 33 04 05 FF"}}, {{5, "90 60 02 FF"}}},
     {"PowerOffBlocksCommands",
      {{0, "81 01 04 00 03 FF"}, {100, "81 01 04 07 02 FF"}, {120, "81 99 CC 01 FF"}},
      {{5, "90 41 FF"}, {55, "90 51 FF"}, {105, "90 61 41 FF"}, {125, "90 61 41 FF"}}},
@@ -88,7 +82,11 @@ const ExchangeCase kCases[] = {
      {{5, "90 41 FF"}, {6, "90 42 FF"}, {7, "90 60 03 FF"}, {55, "90 51 FF"}, {56, "90 52 FF"}}},
     {"SocketFreeAgainAfterCompletion",
      {{0, "81 01 04 07 02 FF"}, {1, "81 01 04 07 03 FF"}, {60, "81 01 04 07 00 FF"}},
-     {{5, "90 41 FF"}, {6, "90 42 FF"}, {55, "90 51 FF"}, {56, "90 52 FF"}, {65, "90 41 FF"},
+     {{5, "90 41 FF"},
+      {6, "90 42 FF"},
+      {55, "90 51 FF"},
+      {56, "90 52 FF"},
+      {65, "90 41 FF"},
       {115, "90 51 FF"}}},
     {"CancelSecondSocketKeepsFirst",
      {{0, "81 01 04 07 02 FF"}, {1, "81 01 04 07 03 FF"}, {10, "81 22 FF"}},
@@ -111,7 +109,9 @@ const ExchangeCase kCases[] = {
     {"PanTiltHomeFromHome", {{0, "81 01 06 04 FF"}}, {{5, "90 41 FF"}, {5, "90 51 FF"}}},
 };
 
-void PrintTo(const ExchangeCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const ExchangeCase &c, std::ostream *os) {
+    *os << c.name;
+}
 
 class ChainExchangeTest : public testing::TestWithParam<ExchangeCase> {};
 
@@ -143,7 +143,8 @@ TEST(ChainExchange, InputSplitAnywhereGivesSameReplies) {
 
 TEST(ChainExchange, ByteByByteInput) {
     Chain chain(ChainConfig{});
-    for (std::uint8_t byte : hex("81 01 04 07 02 FF")) chain.receive(std::span(&byte, 1), 0);
+    for (std::uint8_t byte : hex("81 01 04 07 02 FF"))
+        chain.receive(std::span(&byte, 1), 0);
     const std::vector<Timed> expected = {{5, "90 41 FF"}, {55, "90 51 FF"}};
     EXPECT_EQ(drain(chain), expected);
 }

@@ -15,29 +15,40 @@ struct FaultCase {
     std::vector<Timed> expected;
 };
 
-void PrintTo(const FaultCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const FaultCase &c, std::ostream *os) {
+    *os << c.name;
+}
 
 const std::vector<Input> kCommandAndInquiry = {{0, "81 01 04 07 02 FF"}, {1, "81 09 04 00 FF"}};
 
 const FaultCase kFaultCases[] = {
-    {"Healthy", {}, kCommandAndInquiry,
-     {{1, "90 50 02 FF"}, {5, "90 41 FF"}, {55, "90 51 FF"}}},
+    {"Healthy", {}, kCommandAndInquiry, {{1, "90 50 02 FF"}, {5, "90 41 FF"}, {55, "90 51 FF"}}},
     {"Silent", {.silent = true}, kCommandAndInquiry, {}},
     {"SilentCameraStillCounted", {.silent = true}, {{0, "88 30 01 FF"}}, {{0, "88 30 03 FF"}}},
-    {"SilentLeavesOthersAnswering", {.silent = true}, {{0, "82 09 04 00 FF"}},
+    {"SilentLeavesOthersAnswering",
+     {.silent = true},
+     {{0, "82 09 04 00 FF"}},
      {{0, "A0 50 02 FF"}}},
-    {"Late", {.lateMs = 200}, kCommandAndInquiry,
+    {"Late",
+     {.lateMs = 200},
+     kCommandAndInquiry,
      {{1, "90 50 02 FF"}, {205, "90 41 FF"}, {255, "90 51 FF"}}},
     {"LateErrorsToo", {.lateMs = 200}, {{0, "81 22 FF"}}, {{205, "90 62 05 FF"}}},
-    {"DropAlways", {.dropProbability = 1.0}, kCommandAndInquiry,
+    {"DropAlways",
+     {.dropProbability = 1.0},
+     kCommandAndInquiry,
      {{1, "90 50 02 FF"}, {55, "90 51 FF"}}},
-    {"DropAlwaysKeepsErrors", {.dropProbability = 1.0}, {{0, "81 01 0F FF"}},
-     {{5, "90 60 02 FF"}}},
-    {"WrongHeader", {.wrongAddress = 3}, kCommandAndInquiry,
+    {"DropAlwaysKeepsErrors", {.dropProbability = 1.0}, {{0, "81 01 0F FF"}}, {{5, "90 60 02 FF"}}},
+    {"WrongHeader",
+     {.wrongAddress = 3},
+     kCommandAndInquiry,
      {{1, "B0 50 02 FF"}, {5, "B0 41 FF"}, {55, "B0 51 FF"}}},
-    {"SplitKeepsBytesAndStartTimes", {.split = true}, kCommandAndInquiry,
+    {"SplitKeepsBytesAndStartTimes",
+     {.split = true},
+     kCommandAndInquiry,
      {{1, "90 50 02 FF"}, {5, "90 41 FF"}, {55, "90 51 FF"}}},
-    {"SplitDelaysFollowingReply", {.split = true},
+    {"SplitDelaysFollowingReply",
+     {.split = true},
      {{0, "81 09 04 00 FF"}, {1, "81 09 04 47 FF"}},
      {{0, "90 50 02 FF"}, {4, "90 50 00 00 00 00 FF"}}},
 };
@@ -65,7 +76,8 @@ std::vector<Emission> traffic(const ChainConfig &config, int messages) {
         chain.receive(hex(i % 2 == 0 ? "81 01 04 07 02 FF" : "81 09 04 00 FF"), now);
         chain.poll(now, writes);
     }
-    while (auto next = chain.nextEventTime()) chain.poll(*next, writes);
+    while (auto next = chain.nextEventTime())
+        chain.poll(*next, writes);
     return writes;
 }
 
@@ -87,7 +99,9 @@ struct ReplayCase {
     CameraFault fault;
 };
 
-void PrintTo(const ReplayCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const ReplayCase &c, std::ostream *os) {
+    *os << c.name;
+}
 
 const ReplayCase kReplayCases[] = {
     {"Silent", {.silent = true}},
@@ -149,7 +163,8 @@ TEST(ChainFault, SplitWritesOneBytePerWriteOneGapApart) {
     Chain chain(config);
     chain.receive(hex("81 09 04 00 FF"), 10);
     std::vector<Emission> writes;
-    while (auto next = chain.nextEventTime()) chain.poll(*next, writes);
+    while (auto next = chain.nextEventTime())
+        chain.poll(*next, writes);
     ASSERT_EQ(writes.size(), 4u);
     const std::uint8_t expected[] = {0x90, 0x50, 0x02, 0xFF};
     for (std::size_t i = 0; i < writes.size(); ++i) {

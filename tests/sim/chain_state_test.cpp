@@ -14,14 +14,15 @@ struct RoundTrip {
     const char *answer;
 };
 
-void PrintTo(const RoundTrip &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const RoundTrip &c, std::ostream *os) {
+    *os << c.name;
+}
 
 const RoundTrip kRoundTrips[] = {
     {"PowerOff", "81 01 04 00 03 FF", "81 09 04 00 FF", "90 50 03 FF"},
     {"ZoomDirect", "81 01 04 47 01 02 03 04 FF", "81 09 04 47 FF", "90 50 01 02 03 04 FF"},
     {"DigitalZoomOn", "81 01 04 06 02 FF", "81 09 04 06 FF", "90 50 02 FF"},
-    {"DigitalZoomPosition", "81 01 04 46 00 00 01 02 FF", "81 09 04 46 FF",
-     "90 50 00 00 01 02 FF"},
+    {"DigitalZoomPosition", "81 01 04 46 00 00 01 02 FF", "81 09 04 46 FF", "90 50 00 00 01 02 FF"},
     {"FocusDirect", "81 01 04 48 0A 0B 0C 0D FF", "81 09 04 48 FF", "90 50 0A 0B 0C 0D FF"},
     {"FocusManual", "81 01 04 38 03 FF", "81 09 04 38 FF", "90 50 03 FF"},
     {"WhiteBalanceMode", "81 01 04 35 05 FF", "81 09 04 35 FF", "90 50 05 FF"},
@@ -49,8 +50,7 @@ const RoundTrip kRoundTrips[] = {
     {"MemoryRecall", "81 01 04 3F 02 05 FF", "81 09 04 3F FF", "90 50 05 FF"},
     {"PrivacyMaskPosition", "81 01 04 7B 03 01 02 03 04 FF", "81 09 04 7B 03 FF",
      "90 50 01 02 03 04 FF"},
-    {"WrongLengthChangesNothing", "81 01 04 47 01 02 FF", "81 09 04 47 FF",
-     "90 50 00 00 00 00 FF"},
+    {"WrongLengthChangesNothing", "81 01 04 47 01 02 FF", "81 09 04 47 FF", "90 50 00 00 00 00 FF"},
     {"NotNibblesChangesNothing", "81 01 04 47 01 02 30 04 FF", "81 09 04 47 FF",
      "90 50 00 00 00 00 FF"},
     {"OtherCameraUntouched", "82 01 04 47 01 02 03 04 FF", "81 09 04 47 FF",

@@ -9,7 +9,8 @@ std::vector<std::uint8_t> hex(const std::string &text) {
     std::istringstream in(text);
     std::vector<std::uint8_t> bytes;
     std::string token;
-    while (in >> token) bytes.push_back(static_cast<std::uint8_t>(std::stoul(token, nullptr, 16)));
+    while (in >> token)
+        bytes.push_back(static_cast<std::uint8_t>(std::stoul(token, nullptr, 16)));
     return bytes;
 }
 
@@ -51,7 +52,9 @@ std::vector<Timed> join(const std::vector<Emission> &writes) {
     return replies;
 }
 
-std::vector<Timed> drain(Chain &chain, TimeMs untilMs) { return join(drainWrites(chain, untilMs)); }
+std::vector<Timed> drain(Chain &chain, TimeMs untilMs) {
+    return join(drainWrites(chain, untilMs));
+}
 
 std::vector<Timed> exchange(Chain &chain, const std::string &message, TimeMs nowMs) {
     chain.receive(hex(message), nowMs);

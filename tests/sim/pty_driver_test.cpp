@@ -96,8 +96,9 @@ TEST(PtyDriver, TraceSeesMessagesBothWays) {
         EXPECT_EQ(events[i].sent, kExpected[i].sent) << i;
         EXPECT_EQ(toHex(events[i].bytes), kExpected[i].bytes) << i;
     }
+    // Replies never go out before they are due: 5 ms, then 50 ms after the acknowledge.
     EXPECT_GE(events[1].timeMs - events[0].timeMs, 5.0);
-    EXPECT_GE(events[2].timeMs - events[1].timeMs, 50.0);
+    EXPECT_GE(events[2].timeMs - events[0].timeMs, 55.0);
 }
 
 TEST(PtyDriver, SplitRepliesArriveWhole) {

@@ -85,8 +85,8 @@ void PtyDriver::pump(TimeMs maxWaitMs) {
 
 void PtyDriver::readInput() {
     std::uint8_t buffer[kReadChunk];
-    for (;;) {
-        const ssize_t count = read(device_.masterFd(), buffer, sizeof buffer);
+    for (ssize_t count = sizeof buffer; count == static_cast<ssize_t>(sizeof buffer);) {
+        count = read(device_.masterFd(), buffer, sizeof buffer);
         if (count <= 0) return;
         const TimeMs now = nowMs();
         const std::span<const std::uint8_t> bytes(buffer, static_cast<std::size_t>(count));
@@ -98,13 +98,22 @@ void PtyDriver::readInput() {
     }
 }
 
+// Replies due together go out in one write, except the single bytes of a split reply.
 void PtyDriver::emitDue() {
     due_.clear();
     chain_.poll(nowMs(), due_);
+    bool joinable = false;
     for (Emission &emission : due_) {
         if (outputBytes_ + emission.bytes.size() > kMaxQueuedBytes) continue;
         outputBytes_ += emission.bytes.size();
+        const bool split = emission.camera > 0 && chain_.config().faults[emission.camera - 1].split;
+        if (joinable && !split) {
+            auto &last = output_.back();
+            last.insert(last.end(), emission.bytes.begin(), emission.bytes.end());
+            continue;
+        }
         output_.push_back(std::move(emission.bytes));
+        joinable = !split;
     }
     flushOutput();
 }

@@ -138,9 +138,10 @@ void BM_PtyCpuAtFullBaud(benchmark::State &state) {
     for (auto _ : state) {
         std::atomic<bool> done{false};
         double cpu = 0;
+        long pumps = 0;
         std::thread server([&] {
             const double start = threadCpuSeconds();
-            while (!done)
+            for (; !done; ++pumps)
                 driver.pump(100);
             cpu = threadCpuSeconds() - start;
         });

@@ -102,22 +102,26 @@ void BM_PtyAckLatency(benchmark::State &state) {
     driver.start();
     const int fd = openClient(driver.devicePath());
     const Bytes command{0x81, 0x01, 0x04, 0x07, 0x02, 0xFF};
-    double worstMs = 0;
-    double totalMs = 0;
+    std::vector<double> samples;
     for (auto _ : state) {
         const auto sent = Clock::now();
         if (write(fd, command.data(), command.size()) != 6) state.SkipWithError("write failed");
         const auto acked = readUntil(fd, 6, 3);  // 90 41 FF then 90 51 FF
         const double ms = std::chrono::duration<double, std::milli>(acked - sent).count();
         state.SetIterationTime(ms / 1000);
-        worstMs = std::max(worstMs, ms);
-        totalMs += ms;
+        samples.push_back(ms);
     }
     close(fd);
-    state.counters["mean_ms"] = totalMs / static_cast<double>(state.iterations());
-    state.counters["worst_ms"] = worstMs;
-    state.counters["excess_ms"] =
-        totalMs / static_cast<double>(state.iterations()) - config.ackDelayMs;
+    std::sort(samples.begin(), samples.end());
+    double total = 0;
+    for (double ms : samples)
+        total += ms;
+    const double mean = total / static_cast<double>(samples.size());
+    state.counters["mean_ms"] = mean;
+    state.counters["median_ms"] = samples[samples.size() / 2];
+    state.counters["p99_ms"] = samples[samples.size() * 99 / 100];
+    state.counters["worst_ms"] = samples.back();
+    state.counters["mean_excess_ms"] = mean - config.ackDelayMs;
 }
 BENCHMARK(BM_PtyAckLatency)
     ->Arg(0)

@@ -9,10 +9,7 @@
 
 #include "sim/engine/options.h"
 #include "sim/pty/pty_driver.h"
-
-namespace sim {
-const char *simulatorName();
-}
+#include "sim/sim_version.h"
 
 namespace {
 

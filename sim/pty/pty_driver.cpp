@@ -101,10 +101,12 @@ void PtyDriver::readInput() {
 // Replies due together go out in one write, except the single bytes of a split reply.
 void PtyDriver::emitDue() {
     due_.clear();
-    chain_.poll(nowMs(), due_);
+    const TimeMs now = nowMs();
+    chain_.poll(now, due_);
     bool joinable = false;
     for (Emission &emission : due_) {
         if (outputBytes_ + emission.bytes.size() > kMaxQueuedBytes) continue;
+        if (trace_) trace_(TraceEvent{now, true, emission.bytes});
         outputBytes_ += emission.bytes.size();
         const bool split = emission.camera > 0 && chain_.config().faults[emission.camera - 1].split;
         if (joinable && !split) {
@@ -126,7 +128,6 @@ void PtyDriver::flushOutput() {
         if (count <= 0) return;
         outputOffset_ += static_cast<std::size_t>(count);
         if (outputOffset_ < front.size()) continue;
-        if (trace_) trace_(TraceEvent{nowMs(), true, front});
         outputBytes_ -= front.size();
         outputOffset_ = 0;
         output_.pop_front();

@@ -42,7 +42,8 @@ public:
 
     const std::string &devicePath() const { return device_.slavePath(); }
 
-    // Called on the serving thread for every message received and every write made.
+    // Called on the serving thread for every message received and every reply sent
+    // (each byte of a split reply on its own).
     // Set it before start().
     void setTrace(TraceCallback trace) { trace_ = std::move(trace); }
 

@@ -101,6 +101,24 @@ TEST(PtyDriver, TraceSeesMessagesBothWays) {
     EXPECT_GE(events[2].timeMs - events[0].timeMs, 55.0);
 }
 
+TEST(PtyDriver, TraceShowsRepliesSentTogetherOneByOne) {
+    PtyDriver driver(chainOf(2));
+    std::mutex mutex;
+    std::vector<std::string> lines;
+    driver.setTrace([&](const TraceEvent &event) {
+        std::lock_guard lock(mutex);
+        lines.push_back((event.sent ? "<- " : "-> ") + toHex(event.bytes));
+    });
+    driver.start();
+    PtyClient client(driver.devicePath());
+    ASSERT_TRUE(client.send(hex("81 09 04 00 FF 82 09 04 00 FF")));
+    EXPECT_EQ(toHex(client.receive(8, kLimit)), "90 50 02 FF A0 50 02 FF");
+    driver.stop();
+    const std::vector<std::string> expected = {"-> 81 09 04 00 FF", "-> 82 09 04 00 FF",
+                                               "<- 90 50 02 FF", "<- A0 50 02 FF"};
+    EXPECT_EQ(lines, expected);
+}
+
 TEST(PtyDriver, SplitRepliesArriveWhole) {
     ChainConfig config = chainOf(1);
     config.faults[0].split = true;

@@ -1,0 +1,122 @@
+// The chain: splits the incoming stream into messages, hands each to the camera it names,
+// answers the broadcasts itself and puts replies on the line in time order.
+// Broadcasts: 88 30 01 FF address set -> 88 30 0w FF (w = cameras + 1);
+//             88 01 00 01 FF interface clear -> passed back unchanged.
+#include "sim/engine/chain.h"
+
+#include <algorithm>
+#include <array>
+#include <stdexcept>
+
+namespace sim {
+namespace {
+
+constexpr std::uint8_t kBroadcast = 0x88;
+constexpr std::array<std::uint8_t, 4> kAddressSet{0x88, 0x30, 0x01, 0xFF};
+constexpr std::array<std::uint8_t, 5> kClearAll{0x88, 0x01, 0x00, 0x01, 0xFF};
+
+bool sameBytes(const std::vector<std::uint8_t> &bytes, std::span<const std::uint8_t> expected) {
+    return std::equal(bytes.begin(), bytes.end(), expected.begin(), expected.end());
+}
+
+}  // namespace
+
+Chain::Chain(const ChainConfig &config) : config_(config) {
+    if (config.cameras < 1 || config.cameras > kMaxCameras) {
+        throw std::invalid_argument("a chain holds 1 to 7 cameras");
+    }
+    cameras_.reserve(config.cameras);
+    for (int address = 1; address <= config.cameras; ++address) {
+        cameras_.emplace_back(address, config_, &order_);
+    }
+}
+
+void Chain::receive(std::span<const std::uint8_t> bytes, TimeMs nowMs) {
+    splitter_.feed(bytes, [this, nowMs](const SplitFrame &frame) { route(frame, nowMs); });
+}
+
+void Chain::route(const SplitFrame &frame, TimeMs nowMs) {
+    if (frame.bytes.size() < 2) return;
+    const std::uint8_t header = frame.bytes.front();
+    if ((header & 0xF0) != 0x80) return;
+    if (header == kBroadcast) {
+        broadcast(frame, nowMs);
+        return;
+    }
+    const int address = header & 0x0F;
+    if (address < 1 || address > cameraCount()) return;
+    Camera &target = cameras_[address - 1];
+    if (frame.overlong) {
+        target.rejectOverlong(nowMs);
+        return;
+    }
+    target.handle(frame.bytes, nowMs);
+}
+
+void Chain::broadcast(const SplitFrame &frame, TimeMs nowMs) {
+    if (frame.overlong) return;
+    if (sameBytes(frame.bytes, kAddressSet)) {
+        const auto next = static_cast<std::uint8_t>(cameraCount() + 1);
+        own_.push_back(DueReply{nowMs, order_++, {0x88, 0x30, next, 0xFF}, false, 0});
+        return;
+    }
+    if (sameBytes(frame.bytes, kClearAll)) {
+        for (Camera &camera : cameras_)
+            camera.clearActivity(nowMs);
+        own_.push_back(DueReply{nowMs, order_++, frame.bytes, false, 0});
+    }
+}
+
+std::vector<Emission> Chain::poll(TimeMs nowMs) {
+    std::vector<Emission> out;
+    poll(nowMs, out);
+    return out;
+}
+
+void Chain::poll(TimeMs nowMs, std::vector<Emission> &out) {
+    due_.clear();
+    for (Camera &camera : cameras_)
+        camera.takeDue(nowMs, due_);
+    for (DueReply &reply : own_)
+        due_.push_back(std::move(reply));
+    own_.clear();
+    std::sort(due_.begin(), due_.end(), [](const DueReply &a, const DueReply &b) {
+        return a.dueMs != b.dueMs ? a.dueMs < b.dueMs : a.order < b.order;
+    });
+    for (const DueReply &reply : due_)
+        putOnLine(reply);
+    while (!line_.empty() && line_.front().timeMs <= nowMs) {
+        out.push_back(std::move(line_.front()));
+        line_.pop_front();
+    }
+}
+
+// A reply waits for the line to be free of an earlier split reply; a split reply takes
+// the line for one gap per byte.
+void Chain::putOnLine(const DueReply &reply) {
+    const TimeMs startMs = std::max(reply.dueMs, lineFreeMs_);
+    if (!reply.split) {
+        line_.push_back(Emission{startMs, reply.bytes, reply.camera});
+        lineFreeMs_ = startMs;
+        return;
+    }
+    TimeMs atMs = startMs;
+    for (std::uint8_t byte : reply.bytes) {
+        line_.push_back(Emission{atMs, {byte}, reply.camera});
+        atMs += config_.splitGapMs;
+    }
+    lineFreeMs_ = atMs;
+}
+
+std::optional<TimeMs> Chain::nextEventTime() const {
+    std::optional<TimeMs> next;
+    if (!line_.empty()) next = line_.front().timeMs;
+    if (!own_.empty()) next = std::min(next.value_or(own_.front().dueMs), own_.front().dueMs);
+    for (const Camera &camera : cameras_) {
+        const auto due = camera.nextDue();
+        if (due) next = std::min(next.value_or(*due), *due);
+    }
+    return next;
+}
+
+}  // namespace sim

@@ -1,0 +1,157 @@
+// Parsing of quelvane-sim's command line into a chain configuration.
+#include "sim/engine/options.h"
+
+#include <array>
+#include <charconv>
+#include <cstdlib>
+#include <functional>
+
+namespace sim {
+namespace {
+
+template <typename Number>
+bool readNumber(std::string_view text, Number &out) {
+    if (text.empty()) return false;
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), out);
+    return result.ec == std::errc{} && result.ptr == text.data() + text.size();
+}
+
+bool readProbability(std::string_view text, double &out) {
+    const std::string copy(text);
+    char *end = nullptr;
+    out = std::strtod(copy.c_str(), &end);
+    return !copy.empty() && end == copy.c_str() + copy.size() && out >= 0.0 && out <= 1.0;
+}
+
+using FaultSetter = std::function<bool(std::string_view value, CameraFault &fault)>;
+
+struct FaultKind {
+    std::string_view name;
+    bool takesValue;
+    FaultSetter set;
+};
+
+const std::array<FaultKind, 6> kFaultKinds = {{
+    {"silent", false, [](std::string_view, CameraFault &f) { return f.silent = true; }},
+    {"late", true,
+     [](std::string_view v, CameraFault &f) { return readNumber(v, f.lateMs) && f.lateMs >= 0; }},
+    {"drop", true,
+     [](std::string_view v, CameraFault &f) { return readProbability(v, f.dropProbability); }},
+    {"wrong", true,
+     [](std::string_view v, CameraFault &f) {
+         return readNumber(v, f.wrongAddress) && f.wrongAddress >= 1 &&
+                f.wrongAddress <= kMaxCameras;
+     }},
+    {"garbage", false, [](std::string_view, CameraFault &f) { return f.garbage = true; }},
+    {"split", false, [](std::string_view, CameraFault &f) { return f.split = true; }},
+}};
+
+struct ValueOption {
+    std::string_view name;
+    std::function<bool(std::string_view value, SimOptions &options)> set;
+};
+
+const std::array<ValueOption, 5> kValueOptions = {{
+    {"--cameras",
+     [](std::string_view v, SimOptions &o) {
+         return readNumber(v, o.config.cameras) && o.config.cameras >= 1 &&
+                o.config.cameras <= kMaxCameras;
+     }},
+    {"--ack-ms",
+     [](std::string_view v, SimOptions &o) {
+         return readNumber(v, o.config.ackDelayMs) && o.config.ackDelayMs >= 0;
+     }},
+    {"--done-ms",
+     [](std::string_view v, SimOptions &o) {
+         return readNumber(v, o.config.completionMs) && o.config.completionMs >= 0;
+     }},
+    {"--seed", [](std::string_view v, SimOptions &o) { return readNumber(v, o.config.seed); }},
+    {"--fault", [](std::string_view v, SimOptions &o) { return applyFault(v, o.config).empty(); }},
+}};
+
+}  // namespace
+
+std::string applyFault(std::string_view text, ChainConfig &config) {
+    const auto colon = text.find(':');
+    int address = 0;
+    if (colon == std::string_view::npos || !readNumber(text.substr(0, colon), address) ||
+        address < 1 || address > kMaxCameras) {
+        return "fault '" + std::string(text) + "' must start with a camera address 1..7 and ':'";
+    }
+    const std::string_view rest = text.substr(colon + 1);
+    const auto equals = rest.find('=');
+    const std::string_view name = rest.substr(0, equals);
+    const std::string_view value =
+        equals == std::string_view::npos ? std::string_view{} : rest.substr(equals + 1);
+    for (const FaultKind &kind : kFaultKinds) {
+        if (kind.name != name) continue;
+        if (kind.takesValue != (equals != std::string_view::npos) ||
+            !kind.set(value, config.faults[address - 1])) {
+            return "fault '" + std::string(text) + "' has a missing or bad value";
+        }
+        return "";
+    }
+    return "unknown fault '" + std::string(name) + "'";
+}
+
+ParsedOptions parseOptions(const std::vector<std::string_view> &args) {
+    ParsedOptions parsed;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string_view arg = args[i];
+        if (arg == "--help" || arg == "-h") {
+            parsed.options.help = true;
+            continue;
+        }
+        if (arg == "--trace") {
+            parsed.options.trace = true;
+            continue;
+        }
+        const ValueOption *option = nullptr;
+        for (const ValueOption &candidate : kValueOptions) {
+            if (candidate.name == arg) option = &candidate;
+        }
+        if (option == nullptr) {
+            parsed.error = "unknown argument '" + std::string(arg) + "'";
+            return parsed;
+        }
+        if (i + 1 >= args.size() || !option->set(args[i + 1], parsed.options)) {
+            const std::string value = i + 1 < args.size() ? std::string(args[i + 1]) : "";
+            parsed.error = "bad value '" + value + "' for " + std::string(arg);
+            if (arg == "--fault" && i + 1 < args.size()) {
+                ChainConfig scratch;
+                parsed.error = applyFault(args[i + 1], scratch);
+            }
+            return parsed;
+        }
+        ++i;
+    }
+    return parsed;
+}
+
+std::string usageText() {
+    return R"(Usage: quelvane-sim [options]
+
+Simulates a chain of VISCA PTZ cameras on a pseudo-terminal. Prints the device path
+to connect to on the first line, then serves until interrupted (SIGINT/SIGTERM).
+
+Options:
+  --cameras N        cameras in the chain, 1..7 (default 1); addresses 1..N
+  --ack-ms MS        delay from a command to its acknowledge y0 4z FF (default 5)
+  --done-ms MS       time from acknowledge to completion y0 5z FF (default 50);
+                     pan-tilt moves take time in proportion to distance and speed
+  --seed N           seed of the random faults, so a run can be replayed (default 1)
+  --fault K:KIND     give camera K (1..7) a fault; may be repeated. KIND is one of
+                       silent       never answers
+                       late=MS      acknowledges MS milliseconds late
+                       drop=P       drops each acknowledge with probability P (0..1)
+                       wrong=A      replies with the header of address A
+                       garbage      sends a few stray bytes before every reply
+                       split        writes every reply one byte at a time
+  --trace            print every message received and sent, with a time stamp in ms
+  --help             show this text
+
+Example: quelvane-sim --cameras 3 --fault 2:silent --fault 3:late=200
+)";
+}
+
+}  // namespace sim

@@ -1,0 +1,34 @@
+// Command-line options of quelvane-sim, parsed without touching the outside world.
+//   --cameras N  --ack-ms MS  --done-ms MS  --seed N  --trace  --help
+//   --fault K:silent | K:late=MS | K:drop=P | K:wrong=A | K:garbage | K:split
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "sim/engine/chain_config.h"
+
+namespace sim {
+
+struct SimOptions {
+    ChainConfig config;
+    bool trace = false;
+    bool help = false;
+};
+
+struct ParsedOptions {
+    SimOptions options;
+    std::string error;  // empty when the arguments were good
+};
+
+// Arguments after the program name.
+ParsedOptions parseOptions(const std::vector<std::string_view> &args);
+
+// Applies one --fault value ("2:late=200") to the config; returns an error or "".
+std::string applyFault(std::string_view text, ChainConfig &config);
+
+// The --help text.
+std::string usageText();
+
+}  // namespace sim

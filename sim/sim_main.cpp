@@ -1,0 +1,58 @@
+// quelvane-sim: serves a simulated VISCA camera chain on a pseudo-terminal.
+// Prints the device path on the first line, then serves until SIGINT or SIGTERM.
+#include <csignal>
+#include <cstdio>
+#include <iostream>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "sim/engine/options.h"
+#include "sim/pty/pty_driver.h"
+#include "sim/sim_version.h"
+
+namespace {
+
+constexpr int kBadArguments = 2;
+volatile std::sig_atomic_t stopRequested = 0;
+
+void onSignal(int) {
+    stopRequested = 1;
+}
+
+void printTrace(const sim::TraceEvent &event) {
+    std::printf("%10.3f %s", event.timeMs, event.sent ? "<-" : "->");
+    for (std::uint8_t byte : event.bytes)
+        std::printf(" %02X", byte);
+    std::printf("\n");
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    const std::vector<std::string_view> args(argv + 1, argv + argc);
+    const sim::ParsedOptions parsed = sim::parseOptions(args);
+    if (!parsed.error.empty()) {
+        std::cerr << sim::simulatorName() << ": " << parsed.error << "\n"
+                  << "Try '" << sim::simulatorName() << " --help'.\n";
+        return kBadArguments;
+    }
+    if (parsed.options.help) {
+        std::cout << sim::usageText();
+        return 0;
+    }
+    std::signal(SIGINT, onSignal);
+    std::signal(SIGTERM, onSignal);
+    try {
+        sim::PtyDriver driver(parsed.options.config);
+        if (parsed.options.trace) driver.setTrace(printTrace);
+        std::cout << driver.devicePath() << std::endl;
+        while (stopRequested == 0)
+            driver.pump(100);
+    } catch (const std::system_error &error) {
+        std::cerr << sim::simulatorName() << ": " << error.what() << "\n";
+        return 1;
+    }
+    return 0;
+}

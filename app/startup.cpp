@@ -8,6 +8,7 @@
 #include "app/app.h"
 #include "app/command_line.h"
 #include "app/quelvane.h"
+#include "app/simulation.h"
 #include "platform/rs232.h"
 #include "platform/ui.h"
 #include "resources/main_panel.h"
@@ -16,7 +17,7 @@ int mainPanel = 0;
 
 namespace {
 
-int runApplication(int argc, char **argv) {
+int runApplication(int argc, char **argv, const std::string &simulated, int cameras) {
     QApplication application(argc, argv);  // brings the platform up
     QApplication::setApplicationName(QStringLiteral("Quelvane"));
     mainPanel = LoadPanel(0, kResourceFile, PANEL_MAIN);
@@ -24,6 +25,12 @@ int runApplication(int argc, char **argv) {
     installPortLostHandler();
     startUpHooks();
     LoadSetting(GetPanelMenuBar(mainPanel), 0, nullptr, mainPanel);
+    if (!simulated.empty()) {
+        SetCtrlVal(mainPanel, MAIN_COMPORT, 1);
+        ShowMessage("Simulated chain of %d camera%s on port 1 (%s): switch Connected on, then "
+                    "press Address set.\n",
+                    cameras, cameras == 1 ? "" : "s", simulated.c_str());
+    }
     DisplayPanel(mainPanel);
     RunUserInterface();
     if (!writeSettingsFile(kSettingsFileName))
@@ -52,5 +59,15 @@ int quelvaneMain(int argc, char **argv) {
         return 0;
     }
     for (const auto &[port, device] : options.ports) platform::mapPortToDevice(port, device);
-    return runApplication(argc, argv);
+    std::string simulated;
+    if (options.simulate > 0) {
+        simulated = startSimulatedChain(options.simulate, error);
+        if (simulated.empty()) {
+            std::fprintf(stderr, "quelvane: the simulated chain could not start: %s\n", error.c_str());
+            return 1;
+        }
+    }
+    int result = runApplication(argc, argv, simulated, options.simulate);
+    stopSimulatedChain();
+    return result;
 }

@@ -1,5 +1,6 @@
 #include "platform/ini/ini_document.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "platform/ini/ini_codec.h"
@@ -11,7 +12,9 @@ namespace {
 // Sections this small are searched by a linear scan; larger ones get a hash index.
 constexpr std::size_t kLinearSearchLimit = 24;
 
-bool hasLineBreak(std::string_view text) { return text.find_first_of("\r\n") != text.npos; }
+bool hasLineBreak(std::string_view text) {
+    return std::any_of(text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n'; });
+}
 
 // A name must come back unchanged when the written text is read again.
 bool isWritableSectionName(std::string_view name) { return !name.empty() && !hasLineBreak(name); }

@@ -66,11 +66,17 @@ private:
     std::size_t current_ = kIniNotFound;
 };
 
+bool startsLineRun(const IniItem &item) {
+    std::string_view base;
+    bool isFirst = false;
+    return splitIniLineKey(item.key, base, isFirst) && isFirst;
+}
+
 }  // namespace
 
 void IniSection::joinLineRuns() {
+    if (std::none_of(items_.begin(), items_.end(), startsLineRun)) return;
     std::vector<IniItem> joined;
-    bool changed = false;
     std::size_t i = 0;
     while (i < items_.size()) {
         std::string_view base;
@@ -89,14 +95,14 @@ void IniSection::joinLineRuns() {
             run.quoted = run.quoted || items_[i].quoted;
         }
         joined.push_back(std::move(run));
-        changed = true;
     }
     items_ = std::move(joined);
-    if (changed) indexValid_ = false;
+    indexValid_ = false;
 }
 
 void IniDocument::readFromText(std::string_view text) {
     clear();
+    indexValid_ = false;  // built once, on the first look-up, instead of while reading
     TextReader reader(*this);
     std::size_t pos = 0;
     while (pos < text.size()) {

@@ -1,5 +1,6 @@
 // Writing an INI text: CR LF line ends, every section followed by an empty line, string values
 // escaped and quoted, escaped text longer than kIniMaxPieceLength split into " Line%04d" items.
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/ini/ini_codec.h"
@@ -15,7 +16,9 @@ constexpr std::string_view kLineEnd = "\r\n";
 bool canWriteBare(std::string_view raw) {
     if (raw.empty() || raw.size() > kIniMaxPieceLength) return false;
     if (isIniBlank(raw.front()) || isIniBlank(raw.back())) return false;
-    if (raw.find_first_of("\r\n") != raw.npos) return false;
+    if (std::any_of(raw.begin(), raw.end(), [](char c) { return c == '\r' || c == '\n'; })) {
+        return false;
+    }
     return !(raw.size() >= 2 && raw.front() == '"' && raw.back() == '"');
 }
 

@@ -9,7 +9,9 @@ constexpr std::string_view kLineMarker = " Line";
 // Large enough to hold any accepted value plus one more digit without overflow.
 constexpr std::uint64_t kDigitCap = 0x1FFFFFFFFULL;
 
-char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char lowerAscii(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 int hexValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -18,7 +20,27 @@ int hexValue(char c) {
     return -1;
 }
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+// The two-character escape of a character, or nullptr when it has none.
+const char *namedEscape(char c) {
+    switch (c) {
+        case '\t':
+            return "\\t";
+        case '\n':
+            return "\\n";
+        case '\r':
+            return "\\r";
+        case '"':
+            return "\\\"";
+        case '\\':
+            return "\\\\";
+        default:
+            return nullptr;
+    }
+}
+
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // Splits "[sign]digits" off a trimmed text; magnitude saturates above kDigitCap.
 IniNumberStatus parseMagnitude(std::string_view text, bool &negative, std::uint64_t &magnitude) {
@@ -39,18 +61,23 @@ IniNumberStatus parseMagnitude(std::string_view text, bool &negative, std::uint6
 
 }  // namespace
 
-bool isIniBlank(char c) { return c == ' ' || c == '\t'; }
+bool isIniBlank(char c) {
+    return c == ' ' || c == '\t';
+}
 
 std::string_view trimIniBlanks(std::string_view text) {
-    while (!text.empty() && isIniBlank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && isIniBlank(text.back())) text.remove_suffix(1);
+    while (!text.empty() && isIniBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && isIniBlank(text.back()))
+        text.remove_suffix(1);
     return text;
 }
 
 std::string foldIniName(std::string_view name) {
     name = trimIniBlanks(name);
     std::string folded(name);
-    for (char &c : folded) c = lowerAscii(c);
+    for (char &c : folded)
+        c = lowerAscii(c);
     return folded;
 }
 
@@ -65,21 +92,16 @@ bool equalsIgnoringCase(std::string_view stored, std::string_view query) {
 void appendEscapedIniValue(std::string &out, std::string_view text) {
     for (char c : text) {
         const auto byte = static_cast<unsigned char>(c);
-        switch (c) {
-            case '\t': out += "\\t"; continue;
-            case '\n': out += "\\n"; continue;
-            case '\r': out += "\\r"; continue;
-            case '"': out += "\\\""; continue;
-            case '\\': out += "\\\\"; continue;
-            default: break;
-        }
-        if (byte >= 0x01 && (byte < 0x20 || byte == 0x7F)) {
+        const char *named = namedEscape(c);
+        if (named != nullptr) {
+            out += named;
+        } else if (byte >= 0x01 && (byte < 0x20 || byte == 0x7F)) {
             out += "\\x";
             out += kHexDigits[byte >> 4];
             out += kHexDigits[byte & 0x0F];
-            continue;
+        } else {
+            out += c;
         }
-        out += c;
     }
 }
 
@@ -142,12 +164,14 @@ IniNumberStatus parseIniUnsigned(std::string_view text, std::uint32_t &value) {
 
 bool splitIniLineKey(std::string_view key, std::string_view &base, bool &isFirst) {
     std::size_t digitsStart = key.size();
-    while (digitsStart > 0 && isDigit(key[digitsStart - 1])) --digitsStart;
+    while (digitsStart > 0 && isDigit(key[digitsStart - 1]))
+        --digitsStart;
     if (digitsStart == key.size()) return false;
     const std::string_view head = key.substr(0, digitsStart);
     if (head.size() <= kLineMarker.size() || !head.ends_with(kLineMarker)) return false;
     std::string_view digits = key.substr(digitsStart);
-    while (digits.size() > 1 && digits.front() == '0') digits.remove_prefix(1);
+    while (digits.size() > 1 && digits.front() == '0')
+        digits.remove_prefix(1);
     base = trimIniBlanks(head.substr(0, head.size() - kLineMarker.size()));
     isFirst = digits == "1";
     return !base.empty();

@@ -17,7 +17,9 @@ bool hasLineBreak(std::string_view text) {
 }
 
 // A name must come back unchanged when the written text is read again.
-bool isWritableSectionName(std::string_view name) { return !name.empty() && !hasLineBreak(name); }
+bool isWritableSectionName(std::string_view name) {
+    return !name.empty() && !hasLineBreak(name);
+}
 
 bool isWritableKey(std::string_view key) {
     if (key.empty() || hasLineBreak(key)) return false;
@@ -44,7 +46,8 @@ void IniSection::ensureIndex() const {
     if (indexValid_) return;
     index_.clear();
     index_.reserve(items_.size());
-    for (std::size_t i = 0; i < items_.size(); ++i) index_.emplace(foldIniName(items_[i].key), i);
+    for (std::size_t i = 0; i < items_.size(); ++i)
+        index_.emplace(foldIniName(items_[i].key), i);
     indexValid_ = true;
 }
 
@@ -140,8 +143,7 @@ std::size_t IniDocument::removeItem(std::string_view section, std::string_view k
     return sections_[at].removeAll(key);
 }
 
-int IniDocument::put(std::string_view section, std::string_view key, std::string raw,
-                     bool quoted) {
+int IniDocument::put(std::string_view section, std::string_view key, std::string raw, bool quoted) {
     section = trimIniBlanks(section);
     key = trimIniBlanks(key);
     if (!isWritableSectionName(section) || !isWritableKey(key)) return kIniErrArgument;
@@ -170,8 +172,7 @@ std::optional<std::string> IniDocument::getString(std::string_view section,
     return unescapeIniValue(item->raw);
 }
 
-int IniDocument::getInt(std::string_view section, std::string_view key,
-                        std::int32_t &value) const {
+int IniDocument::getInt(std::string_view section, std::string_view key, std::int32_t &value) const {
     const IniItem *item = findItem(section, key);
     if (item == nullptr) return 0;
     return toReturnCode(parseIniSigned(item->raw, value));

@@ -13,12 +13,12 @@ namespace platform {
 
 // Return codes shared by the C-style surface (ini_kit.h) and IniDocument.
 inline constexpr int kIniOk = 0;
-inline constexpr int kIniErrArgument = -1;        // null object/pointer or unusable name
-inline constexpr int kIniErrFileOpen = -2;        // file missing or cannot be opened
-inline constexpr int kIniErrFileRead = -3;        // read failed or file too large
-inline constexpr int kIniErrFileWrite = -4;       // temp file, write, sync or rename failed
-inline constexpr int kIniErrMalformedNumber = -5; // value is not a decimal integer
-inline constexpr int kIniErrOutOfRange = -6;      // integer outside the destination type
+inline constexpr int kIniErrArgument = -1;         // null object/pointer or unusable name
+inline constexpr int kIniErrFileOpen = -2;         // file missing or cannot be opened
+inline constexpr int kIniErrFileRead = -3;         // read failed or file too large
+inline constexpr int kIniErrFileWrite = -4;        // temp file, write, sync or rename failed
+inline constexpr int kIniErrMalformedNumber = -5;  // value is not a decimal integer
+inline constexpr int kIniErrOutOfRange = -6;       // integer outside the destination type
 inline constexpr int kIniErrOutOfMemory = -7;
 
 // Returned by the find functions when nothing matches.

@@ -20,7 +20,9 @@ constexpr int kTempAttempts = 100;
 std::atomic<IniWriteFault> gFault{IniWriteFault::kNone};
 std::atomic<unsigned> gTempCounter{0};
 
-bool faultAt(IniWriteFault step) { return gFault.load() == step; }
+bool faultAt(IniWriteFault step) {
+    return gFault.load() == step;
+}
 
 class FileDescriptor {
 public:
@@ -83,7 +85,9 @@ void syncDirectory(const std::string &path) {
 
 }  // namespace
 
-void setIniWriteFaultForTesting(IniWriteFault fault) { gFault.store(fault); }
+void setIniWriteFaultForTesting(IniWriteFault fault) {
+    gFault.store(fault);
+}
 
 int readIniFile(const std::string &path, std::string &text) {
     FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
@@ -95,7 +99,8 @@ int readIniFile(const std::string &path, std::string &text) {
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) return kIniErrFileRead;
         if (got == 0) break;
-        if (content.size() + static_cast<std::size_t>(got) > kIniMaxFileSize) return kIniErrFileRead;
+        if (content.size() + static_cast<std::size_t>(got) > kIniMaxFileSize)
+            return kIniErrFileRead;
         content.append(chunk, static_cast<std::size_t>(got));
     }
     text = std::move(content);

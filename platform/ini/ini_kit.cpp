@@ -28,7 +28,9 @@ IniText Ini_New(int automaticSorting) {
     return new (std::nothrow) IniDocument();
 }
 
-void Ini_Dispose(IniText ini) { delete ini; }
+void Ini_Dispose(IniText ini) {
+    delete ini;
+}
 
 int Ini_ReadFromFile(IniText ini, const char *path) {
     if (ini == nullptr || path == nullptr) return platform::kIniErrArgument;

@@ -14,7 +14,9 @@ namespace platform {
 
 namespace {
 
-bool isLineEnd(char c) { return c == '\r' || c == '\n'; }
+bool isLineEnd(char c) {
+    return c == '\r' || c == '\n';
+}
 
 // Returns the name of a "[name]" header, or an empty view when the header is malformed.
 std::string_view headerName(std::string_view line) {
@@ -29,7 +31,8 @@ public:
     explicit TextReader(IniDocument &document) : document_(document) {}
 
     void readLine(std::string_view line) {
-        while (!line.empty() && isIniBlank(line.front())) line.remove_prefix(1);
+        while (!line.empty() && isIniBlank(line.front()))
+            line.remove_prefix(1);
         if (line.empty() || line.front() == ';') return;
         if (line.front() == '[') {
             readHeader(line);
@@ -107,7 +110,8 @@ void IniDocument::readFromText(std::string_view text) {
     std::size_t pos = 0;
     while (pos < text.size()) {
         std::size_t end = pos;
-        while (end < text.size() && !isLineEnd(text[end])) ++end;
+        while (end < text.size() && !isLineEnd(text[end]))
+            ++end;
         const std::size_t length = std::min(end - pos, kIniMaxLineLength);
         reader.readLine(text.substr(pos, length));
         pos = end + 1;

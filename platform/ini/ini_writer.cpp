@@ -63,7 +63,8 @@ std::size_t estimateSize(const std::vector<IniSection> &sections) {
     std::size_t size = 0;
     for (const IniSection &section : sections) {
         size += section.name().size() + 6;
-        for (const IniItem &item : section.items()) size += item.key.size() + item.raw.size() + 8;
+        for (const IniItem &item : section.items())
+            size += item.key.size() + item.raw.size() + 8;
     }
     return size;
 }
@@ -78,7 +79,8 @@ std::string IniDocument::writeToText() const {
         out += section.name();
         out += ']';
         out += kLineEnd;
-        for (const IniItem &item : section.items()) appendItem(out, item);
+        for (const IniItem &item : section.items())
+            appendItem(out, item);
         out += kLineEnd;
     }
     return out;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "platform/ini/ini_kit.h"
@@ -17,9 +18,13 @@ struct EditCase {
     const char *expected;
 };
 
+void PrintTo(const EditCase &c, std::ostream *os) {
+    *os << c.name;
+}
+
 const EditCase kEditCases[] = {
-    {"PutReplacesInPlace", "[A]\nx=1\nk=2\ny=3", [](IniText ini) { Ini_PutInt(ini, " a", "K ", 9); },
-     "[A]x=1|k=9|y=3"},
+    {"PutReplacesInPlace", "[A]\nx=1\nk=2\ny=3",
+     [](IniText ini) { Ini_PutInt(ini, " a", "K ", 9); }, "[A]x=1|k=9|y=3"},
     {"PutReplacesFirstOfDuplicates", "[A]\nk=1\nk=2",
      [](IniText ini) { Ini_PutString(ini, "A", "k", "v"); }, "[A]k=\"v\"|k=2"},
     {"PutAppendsNewKey", "[A]\nx=1\n[B]\ny=2", [](IniText ini) { Ini_PutInt(ini, "A", "z", 3); },

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 #include <string>
 
 #include "platform/ini/ini_kit.h"
@@ -17,6 +18,10 @@ struct NumberCase {
     int unsignedResult;
     unsigned unsignedValue;
 };
+
+void PrintTo(const NumberCase &c, std::ostream *os) {
+    *os << c.value;
+}
 
 const NumberCase kNumberCases[] = {
     {"5", 1, 5, 1, 5},
@@ -86,7 +91,11 @@ struct PutNumberCase {
 
 TEST(IniNumberTest, PutWritesPlainDecimal) {
     const PutNumberCase cases[] = {
-        {0, "0"}, {7, "7"}, {-7, "-7"}, {2147483647L, "2147483647"}, {-2147483647L - 1, "-2147483648"},
+        {0, "0"},
+        {7, "7"},
+        {-7, "-7"},
+        {2147483647L, "2147483647"},
+        {-2147483647L - 1, "-2147483648"},
     };
     for (const PutNumberCase &c : cases) {
         IniDocument document;
@@ -107,7 +116,8 @@ TEST(IniBufferTest, KeepsAtMostSizeMinusOne) {
     IniDocument document;
     document.readFromText("[S]\nk = \"ab\\tdef\"\n");
     const BufferCase cases[] = {
-        {1, ""}, {2, "a"}, {3, "ab"}, {6, "ab\tde"}, {7, "ab\tdef"}, {8, "ab\tdef"}, {64, "ab\tdef"},
+        {1, ""},        {2, "a"},       {3, "ab"},       {6, "ab\tde"},
+        {7, "ab\tdef"}, {8, "ab\tdef"}, {64, "ab\tdef"},
     };
     for (const BufferCase &c : cases) {
         SCOPED_TRACE(c.size);

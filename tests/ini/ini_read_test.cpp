@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "platform/ini/ini_document.h"
@@ -16,6 +17,10 @@ struct ReadCase {
     std::string text;
     std::string expected;
 };
+
+void PrintTo(const ReadCase &c, std::ostream *os) {
+    *os << c.name;
+}
 
 const ReadCase kReadCases[] = {
     {"CrLf", "[A]\r\nk = 1\r\n\r\n", "[A]k=1"},
@@ -49,8 +54,8 @@ const ReadCase kReadCases[] = {
     {"LineRunSingle", "[A]\nH Line0001=\"ab\"\nx=1", "[A]H=\"ab\"|x=1"},
     {"LineRunBroken", "[A]\nH Line0001=\"ab\"\nX=1\nH Line0002=\"cd\"",
      "[A]H=\"ab\"|X=1|H Line0002=\"cd\""},
-    {"LineRunRestartsAtOne",
-     "[A]\nH Line0001=a\nH Line0002=b\nH Line0001=c\nH Line0003=d", "[A]H=ab|H=cd"},
+    {"LineRunRestartsAtOne", "[A]\nH Line0001=a\nH Line0002=b\nH Line0001=c\nH Line0003=d",
+     "[A]H=ab|H=cd"},
     {"LineRunOtherKeyStops", "[A]\nH Line0001=a\nG Line0002=b", "[A]H=a|G Line0002=b"},
     {"LineRunBaseIgnoresCase", "[A]\nH Line0001=a\nh Line0002=b", "[A]H=ab"},
     {"LineRunAnyNumberNotOne", "[A]\nH Line1=a\nH Line0=b\nH Line7=c", "[A]H=abc"},
@@ -105,7 +110,8 @@ TEST(IniLookupTest, FindsFirstIgnoringCaseAndBlanks) {
 
 TEST(IniLookupTest, LargeSectionsUseTheSameRules) {
     std::string text = "[Big]\n";
-    for (int i = 0; i < 200; ++i) text += "Key" + std::to_string(i) + " = " + std::to_string(i) + "\n";
+    for (int i = 0; i < 200; ++i)
+        text += "Key" + std::to_string(i) + " = " + std::to_string(i) + "\n";
     text += "KEY7 = dup\n";
     IniDocument document = readIni(text);
     for (int i = 0; i < 200; i += 7) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "platform/ini/ini_codec.h"
@@ -55,6 +56,10 @@ struct SplitCase {
     std::string lines;  // the item lines written for key "Hint"
 };
 
+void PrintTo(const SplitCase &c, std::ostream *os) {
+    *os << c.name;
+}
+
 std::string quotedLine(const std::string &key, const std::string &raw) {
     return key + " = \"" + raw + "\"\r\n";
 }
@@ -70,8 +75,7 @@ const SplitCase kSplitCases[] = {
      quotedLine("Hint Line0001", std::string(78, 'd') + "\\x") +
          quotedLine("Hint Line0002", "01z")},
     {"QuoteSplit", std::string(79, 'e') + "\"",
-     quotedLine("Hint Line0001", std::string(79, 'e') + "\\") +
-         quotedLine("Hint Line0002", "\"")},
+     quotedLine("Hint Line0001", std::string(79, 'e') + "\\") + quotedLine("Hint Line0002", "\"")},
     {"ThreePieces", std::string(200, 'f'),
      quotedLine("Hint Line0001", std::string(80, 'f')) +
          quotedLine("Hint Line0002", std::string(80, 'f')) +
@@ -121,7 +125,8 @@ TEST(IniWriteTest, ReadValuesAreWrittenBackFaithfully) {
 
 std::string allBytes() {
     std::string text;
-    for (int byte = 1; byte < 256; ++byte) text += static_cast<char>(byte);
+    for (int byte = 1; byte < 256; ++byte)
+        text += static_cast<char>(byte);
     return text;
 }
 
@@ -139,7 +144,8 @@ TEST(IniWriteTest, RoundTripGivesTheSameObject) {
         {"Command 1", "Blanks", "  padded  "},
         {"Command 2", "Quoted", "\"quoted\""},
     };
-    for (const auto &s : strings) ASSERT_EQ(document.putString(s.section, s.key, s.text), kIniOk);
+    for (const auto &s : strings)
+        ASSERT_EQ(document.putString(s.section, s.key, s.text), kIniOk);
     ASSERT_EQ(document.putInt("Command 2", "Order", -2147483647L - 1), kIniOk);
     ASSERT_EQ(document.putUInt("Command 2", "Mask", 4294967295UL), kIniOk);
     ASSERT_EQ(document.putInt("Empty Section", "placeholder", 0), kIniOk);
@@ -151,7 +157,8 @@ TEST(IniWriteTest, RoundTripGivesTheSameObject) {
         EXPECT_EQ(back.sections()[i].name(), document.sections()[i].name());
         EXPECT_EQ(back.sections()[i].items(), document.sections()[i].items());
     }
-    for (const auto &s : strings) EXPECT_EQ(back.getString(s.section, s.key), s.text);
+    for (const auto &s : strings)
+        EXPECT_EQ(back.getString(s.section, s.key), s.text);
     EXPECT_EQ(back.writeToText(), document.writeToText());
 }
 

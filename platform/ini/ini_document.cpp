@@ -92,6 +92,7 @@ void IniDocument::clear() {
     sections_.clear();
     index_.clear();
     indexValid_ = true;
+    lastFound_ = kIniNotFound;
 }
 
 void IniDocument::ensureIndex() const {
@@ -105,9 +106,15 @@ void IniDocument::ensureIndex() const {
 }
 
 std::size_t IniDocument::findSection(std::string_view name) const {
+    name = trimIniBlanks(name);
+    if (lastFound_ < sections_.size() && equalsIgnoringCase(sections_[lastFound_].name(), name)) {
+        return lastFound_;
+    }
     ensureIndex();
     const auto found = index_.find(foldIniName(name));
-    return found == index_.end() ? kIniNotFound : found->second;
+    if (found == index_.end()) return kIniNotFound;
+    lastFound_ = found->second;
+    return lastFound_;
 }
 
 std::size_t IniDocument::addSection(std::string_view name) {
@@ -122,6 +129,7 @@ bool IniDocument::removeSection(std::string_view name) {
     if (at == kIniNotFound) return false;
     sections_.erase(sections_.begin() + static_cast<std::ptrdiff_t>(at));
     indexValid_ = false;
+    lastFound_ = kIniNotFound;
     return true;
 }
 

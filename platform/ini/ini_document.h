@@ -43,6 +43,7 @@ public:
     // Index of the first item whose key matches (case and blanks ignored), or kIniNotFound.
     std::size_t find(std::string_view key) const;
     void append(IniItem item);
+    void reserve(std::size_t count) { items_.reserve(count); }
     // Replaces the first item of that key in place, or appends. Returns the item's index.
     std::size_t put(std::string_view key, std::string raw, bool quoted);
     // Removes every item of that key; returns how many went.
@@ -104,6 +105,8 @@ private:
     std::vector<IniSection> sections_;
     mutable std::unordered_map<std::string, std::size_t> index_;  // folded name -> first index
     mutable bool indexValid_ = true;
+    // The last section a look-up found: callers put or get many items of one section in a row.
+    mutable std::size_t lastFound_ = kIniNotFound;
 };
 
 }  // namespace platform

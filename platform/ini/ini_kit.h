@@ -1,6 +1,15 @@
 // The C-style surface of the INI kit, as the project-file code calls it. Each function is a thin
 // wrapper over platform::IniDocument (ini_document.h); names and keys are looked up ignoring
 // letter case and surrounding blanks, and the first of duplicate names is the one found.
+//
+// Choices made where files could be read more than one way:
+// - Items after an ignored (malformed) section header stay in the section read before it.
+// - A run of "<key> Line<n>" items is joined only while <key> stays the same (case ignored).
+// - A lone backslash at the end of a string value is kept as a backslash; "\x" not followed by
+//   two hex digits reads as "x".
+// - Reading replaces the whole object; it never merges into what was there.
+// - Files are written through POSIX calls (open, fsync, rename), the one part that is not
+//   standard C++.
 #pragma once
 
 #include <cstddef>

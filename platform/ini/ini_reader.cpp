@@ -49,8 +49,12 @@ private:
     void readHeader(std::string_view line) {
         const std::string_view name = headerName(line);
         if (name.empty()) return;
+        std::size_t previousCount = 0;
+        if (current_ != kIniNotFound) previousCount = document_.sections()[current_].items().size();
         finish();
         current_ = document_.addSection(name);
+        // Sections of one file tend to be alike; the guess is bounded by items really read.
+        document_.sectionAt(current_).reserve(previousCount);
     }
 
     void readItem(std::string_view line) {

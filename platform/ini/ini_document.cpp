@@ -1,0 +1,196 @@
+#include "platform/ini/ini_document.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "platform/ini/ini_codec.h"
+
+namespace platform {
+
+namespace {
+
+// Sections this small are searched by a linear scan; larger ones get a hash index.
+constexpr std::size_t kLinearSearchLimit = 24;
+
+bool hasLineBreak(std::string_view text) {
+    return std::any_of(text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n'; });
+}
+
+// A name must come back unchanged when the written text is read again.
+bool isWritableSectionName(std::string_view name) {
+    return !name.empty() && !hasLineBreak(name);
+}
+
+bool isWritableKey(std::string_view key) {
+    if (key.empty() || hasLineBreak(key)) return false;
+    if (key.front() == '[' || key.front() == ';') return false;
+    return key.find('=') == key.npos;
+}
+
+template <typename Number>
+std::string decimalText(Number value) {
+    char buffer[24];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
+}
+
+int toReturnCode(IniNumberStatus status) {
+    if (status == IniNumberStatus::kOk) return 1;
+    if (status == IniNumberStatus::kOutOfRange) return kIniErrOutOfRange;
+    return kIniErrMalformedNumber;
+}
+
+}  // namespace
+
+void IniSection::ensureIndex() const {
+    if (indexValid_) return;
+    index_.clear();
+    index_.reserve(items_.size());
+    for (std::size_t i = 0; i < items_.size(); ++i)
+        index_.emplace(foldIniName(items_[i].key), i);
+    indexValid_ = true;
+}
+
+std::size_t IniSection::find(std::string_view key) const {
+    key = trimIniBlanks(key);
+    if (items_.size() <= kLinearSearchLimit) {
+        for (std::size_t i = 0; i < items_.size(); ++i) {
+            if (equalsIgnoringCase(items_[i].key, key)) return i;
+        }
+        return kIniNotFound;
+    }
+    ensureIndex();
+    const auto found = index_.find(foldIniName(key));
+    return found == index_.end() ? kIniNotFound : found->second;
+}
+
+void IniSection::append(IniItem item) {
+    if (indexValid_) index_.emplace(foldIniName(item.key), items_.size());
+    items_.push_back(std::move(item));
+}
+
+std::size_t IniSection::put(std::string_view key, std::string raw, bool quoted) {
+    const std::size_t at = find(key);
+    if (at != kIniNotFound) {
+        items_[at].raw = std::move(raw);
+        items_[at].quoted = quoted;
+        return at;
+    }
+    append(IniItem{std::string(trimIniBlanks(key)), std::move(raw), quoted});
+    return items_.size() - 1;
+}
+
+std::size_t IniSection::removeAll(std::string_view key) {
+    key = trimIniBlanks(key);
+    const std::size_t before = items_.size();
+    std::erase_if(items_, [key](const IniItem &item) { return equalsIgnoringCase(item.key, key); });
+    if (items_.size() != before) indexValid_ = false;
+    return before - items_.size();
+}
+
+void IniDocument::clear() {
+    sections_.clear();
+    index_.clear();
+    indexValid_ = true;
+    lastFound_ = kIniNotFound;
+}
+
+void IniDocument::ensureIndex() const {
+    if (indexValid_) return;
+    index_.clear();
+    index_.reserve(sections_.size());
+    for (std::size_t i = 0; i < sections_.size(); ++i) {
+        index_.emplace(foldIniName(sections_[i].name()), i);
+    }
+    indexValid_ = true;
+}
+
+std::size_t IniDocument::findSection(std::string_view name) const {
+    name = trimIniBlanks(name);
+    if (lastFound_ < sections_.size() && equalsIgnoringCase(sections_[lastFound_].name(), name)) {
+        return lastFound_;
+    }
+    ensureIndex();
+    const auto found = index_.find(foldIniName(name));
+    if (found == index_.end()) return kIniNotFound;
+    lastFound_ = found->second;
+    return lastFound_;
+}
+
+std::size_t IniDocument::addSection(std::string_view name) {
+    name = trimIniBlanks(name);
+    if (indexValid_) index_.emplace(foldIniName(name), sections_.size());
+    sections_.emplace_back(std::string(name));
+    return sections_.size() - 1;
+}
+
+bool IniDocument::removeSection(std::string_view name) {
+    const std::size_t at = findSection(name);
+    if (at == kIniNotFound) return false;
+    sections_.erase(sections_.begin() + static_cast<std::ptrdiff_t>(at));
+    indexValid_ = false;
+    lastFound_ = kIniNotFound;
+    return true;
+}
+
+const IniItem *IniDocument::findItem(std::string_view section, std::string_view key) const {
+    const std::size_t at = findSection(section);
+    if (at == kIniNotFound) return nullptr;
+    const IniSection &found = sections_[at];
+    const std::size_t item = found.find(key);
+    return item == kIniNotFound ? nullptr : &found.items()[item];
+}
+
+bool IniDocument::hasItem(std::string_view section, std::string_view key) const {
+    return findItem(section, key) != nullptr;
+}
+
+std::size_t IniDocument::removeItem(std::string_view section, std::string_view key) {
+    const std::size_t at = findSection(section);
+    if (at == kIniNotFound) return 0;
+    return sections_[at].removeAll(key);
+}
+
+int IniDocument::put(std::string_view section, std::string_view key, std::string raw, bool quoted) {
+    section = trimIniBlanks(section);
+    key = trimIniBlanks(key);
+    if (!isWritableSectionName(section) || !isWritableKey(key)) return kIniErrArgument;
+    std::size_t at = findSection(section);
+    if (at == kIniNotFound) at = addSection(section);
+    sections_[at].put(key, std::move(raw), quoted);
+    return kIniOk;
+}
+
+int IniDocument::putInt(std::string_view section, std::string_view key, long value) {
+    return put(section, key, decimalText(value), false);
+}
+
+int IniDocument::putUInt(std::string_view section, std::string_view key, unsigned long value) {
+    return put(section, key, decimalText(value), false);
+}
+
+int IniDocument::putString(std::string_view section, std::string_view key, std::string_view text) {
+    return put(section, key, escapeIniValue(text), true);
+}
+
+std::optional<std::string> IniDocument::getString(std::string_view section,
+                                                  std::string_view key) const {
+    const IniItem *item = findItem(section, key);
+    if (item == nullptr) return std::nullopt;
+    return unescapeIniValue(item->raw);
+}
+
+int IniDocument::getInt(std::string_view section, std::string_view key, std::int32_t &value) const {
+    const IniItem *item = findItem(section, key);
+    if (item == nullptr) return 0;
+    return toReturnCode(parseIniSigned(item->raw, value));
+}
+
+int IniDocument::getUInt(std::string_view section, std::string_view key,
+                         std::uint32_t &value) const {
+    const IniItem *item = findItem(section, key);
+    if (item == nullptr) return 0;
+    return toReturnCode(parseIniUnsigned(item->raw, value));
+}
+
+}  // namespace platform

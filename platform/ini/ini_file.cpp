@@ -1,0 +1,141 @@
+#include "platform/ini/ini_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+
+#include "platform/ini/ini_document.h"
+
+namespace platform {
+
+namespace {
+
+constexpr std::size_t kReadChunk = 1 << 16;
+constexpr int kTempAttempts = 100;
+
+std::atomic<IniWriteFault> gFault{IniWriteFault::kNone};
+std::atomic<unsigned> gTempCounter{0};
+
+bool faultAt(IniWriteFault step) {
+    return gFault.load() == step;
+}
+
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    ~FileDescriptor() { close(); }
+    FileDescriptor(const FileDescriptor &) = delete;
+    FileDescriptor &operator=(const FileDescriptor &) = delete;
+
+    int get() const { return fd_; }
+    bool valid() const { return fd_ >= 0; }
+    bool close() {
+        if (fd_ < 0) return true;
+        const int result = ::close(fd_);
+        fd_ = -1;
+        return result == 0;
+    }
+
+private:
+    int fd_;
+};
+
+std::string directoryOf(const std::string &path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == path.npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+bool writeAll(int fd, std::string_view text) {
+    while (!text.empty()) {
+        const ssize_t written = ::write(fd, text.data(), text.size());
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return false;
+        text.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+// Creates a new, unused file "<path>.tmp<pid>.<n>" and returns its descriptor.
+int createTemp(const std::string &path, mode_t mode, std::string &tempPath) {
+    if (faultAt(IniWriteFault::kCreate)) return -1;
+    for (int attempt = 0; attempt < kTempAttempts; ++attempt) {
+        tempPath = path + ".tmp" + std::to_string(::getpid()) + "." +
+                   std::to_string(gTempCounter.fetch_add(1));
+        const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    return -1;
+}
+
+bool fillAndSync(int fd, std::string_view text) {
+    if (faultAt(IniWriteFault::kWrite) || !writeAll(fd, text)) return false;
+    return !faultAt(IniWriteFault::kSync) && ::fsync(fd) == 0;
+}
+
+void syncDirectory(const std::string &path) {
+    FileDescriptor dir(::open(directoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.valid()) ::fsync(dir.get());
+}
+
+}  // namespace
+
+void setIniWriteFaultForTesting(IniWriteFault fault) {
+    gFault.store(fault);
+}
+
+int readIniFile(const std::string &path, std::string &text) {
+    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!file.valid()) return kIniErrFileOpen;
+    std::string content;
+    char chunk[kReadChunk];
+    for (;;) {
+        const ssize_t got = ::read(file.get(), chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return kIniErrFileRead;
+        if (got == 0) break;
+        if (content.size() + static_cast<std::size_t>(got) > kIniMaxFileSize)
+            return kIniErrFileRead;
+        content.append(chunk, static_cast<std::size_t>(got));
+    }
+    text = std::move(content);
+    return kIniOk;
+}
+
+int writeIniFileAtomically(const std::string &path, std::string_view text) {
+    struct stat existing {};
+    const bool replacing = ::stat(path.c_str(), &existing) == 0;
+    std::string tempPath;
+    FileDescriptor temp(createTemp(path, 0666, tempPath));  // narrowed by the umask
+    if (!temp.valid()) return kIniErrFileWrite;
+    if (replacing) ::fchmod(temp.get(), existing.st_mode & 07777);  // keep the old permissions
+    const bool written = fillAndSync(temp.get(), text);
+    const bool closed = temp.close();
+    const bool renamed = written && closed && !faultAt(IniWriteFault::kRename) &&
+                         ::rename(tempPath.c_str(), path.c_str()) == 0;
+    if (!renamed) {
+        ::unlink(tempPath.c_str());
+        return kIniErrFileWrite;
+    }
+    syncDirectory(path);
+    return kIniOk;
+}
+
+int IniDocument::readFromFile(const std::string &path) {
+    std::string text;
+    const int result = readIniFile(path, text);
+    if (result != kIniOk) return result;
+    readFromText(text);
+    return kIniOk;
+}
+
+int IniDocument::writeToFile(const std::string &path) const {
+    return writeIniFileAtomically(path, writeToText());
+}
+
+}  // namespace platform

@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/ini/ini_file.h"
+#include "platform/ini/ini_kit.h"
+
+namespace platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr char kOldContent[] = "[Old]\r\nk = 1\r\n\r\n";
+
+std::string readAll(const fs::path &path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+std::vector<std::string> listDirectory(const fs::path &dir) {
+    std::vector<std::string> names;
+    for (const auto &entry : fs::directory_iterator(dir))
+        names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class IniFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "ini_file_test.XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+        ini_ = Ini_New(0);
+        ASSERT_NE(ini_, nullptr);
+        ASSERT_EQ(Ini_PutString(ini_, "New", "Hint", std::string(300, 'n').c_str()), kIniOk);
+    }
+    void TearDown() override {
+        setIniWriteFaultForTesting(IniWriteFault::kNone);
+        Ini_Dispose(ini_);
+        fs::permissions(dir_, fs::perms::owner_all);
+        fs::remove_all(dir_);
+    }
+    void writeOld(const fs::path &path) { std::ofstream(path, std::ios::binary) << kOldContent; }
+
+    fs::path dir_;
+    IniText ini_ = nullptr;
+};
+
+TEST_F(IniFileTest, WritesReadsAndLeavesNoTemporaryFile) {
+    const fs::path target = dir_ / "project.ini";
+    writeOld(target);
+    fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    ASSERT_EQ(Ini_WriteToFile(ini_, target.c_str()), kIniOk);
+    EXPECT_EQ(readAll(target), ini_->writeToText());
+    EXPECT_EQ(listDirectory(dir_), std::vector<std::string>{"project.ini"});
+    EXPECT_EQ(fs::status(target).permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+
+    IniText back = Ini_New(0);
+    ASSERT_EQ(Ini_ReadFromFile(back, target.c_str()), kIniOk);
+    EXPECT_EQ(back->writeToText(), ini_->writeToText());
+    Ini_Dispose(back);
+}
+
+TEST_F(IniFileTest, ReadingAMissingFileFailsAndKeepsTheObject) {
+    const std::string before = ini_->writeToText();
+    EXPECT_EQ(Ini_ReadFromFile(ini_, (dir_ / "missing.ini").c_str()), kIniErrFileOpen);
+    EXPECT_EQ(Ini_ReadFromFile(ini_, dir_.c_str()), kIniErrFileRead);
+    EXPECT_EQ(ini_->writeToText(), before);
+}
+
+TEST_F(IniFileTest, FailureAtAnyStepKeepsTheOldFile) {
+    const IniWriteFault faults[] = {IniWriteFault::kCreate, IniWriteFault::kWrite,
+                                    IniWriteFault::kSync, IniWriteFault::kRename};
+    const fs::path target = dir_ / "project.ini";
+    for (IniWriteFault fault : faults) {
+        SCOPED_TRACE(static_cast<int>(fault));
+        writeOld(target);
+        setIniWriteFaultForTesting(fault);
+        EXPECT_LT(Ini_WriteToFile(ini_, target.c_str()), 0);
+        EXPECT_EQ(readAll(target), kOldContent);
+        EXPECT_EQ(listDirectory(dir_), std::vector<std::string>{"project.ini"});
+    }
+}
+
+TEST_F(IniFileTest, MissingDirectoryFailsAndCreatesNothing) {
+    EXPECT_EQ(Ini_WriteToFile(ini_, (dir_ / "absent" / "project.ini").c_str()), kIniErrFileWrite);
+    EXPECT_TRUE(listDirectory(dir_).empty());
+}
+
+TEST_F(IniFileTest, RenameOverADirectoryFailsAndCleansUp) {
+    const fs::path target = dir_ / "project.ini";
+    fs::create_directory(target);
+    writeOld(target / "inside");
+    EXPECT_EQ(Ini_WriteToFile(ini_, target.c_str()), kIniErrFileWrite);
+    EXPECT_EQ(listDirectory(dir_), std::vector<std::string>{"project.ini"});
+    EXPECT_EQ(readAll(target / "inside"), kOldContent);
+}
+
+TEST_F(IniFileTest, ReadOnlyDirectoryFailsAndKeepsTheOldFile) {
+    if (::geteuid() == 0) GTEST_SKIP() << "directory permissions do not bind root";
+    const fs::path target = dir_ / "project.ini";
+    writeOld(target);
+    fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
+    EXPECT_EQ(Ini_WriteToFile(ini_, target.c_str()), kIniErrFileWrite);
+    EXPECT_EQ(Ini_WriteToFile(ini_, (dir_ / "other.ini").c_str()), kIniErrFileWrite);
+    fs::permissions(dir_, fs::perms::owner_all);
+    EXPECT_EQ(readAll(target), kOldContent);
+    EXPECT_EQ(listDirectory(dir_), std::vector<std::string>{"project.ini"});
+}
+
+}  // namespace
+}  // namespace platform

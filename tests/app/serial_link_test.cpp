@@ -10,15 +10,12 @@
 #include "platform/ui.h"
 #include "resources/main_panel.h"
 #include "tests/support/app_fixture.h"
+#include "tests/support/files.h"
 
 namespace {
 
-std::string readFile(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using support::readFile;
+using support::writeFile;
 
 int attribute(int control, int attr) {
     int v = -1;

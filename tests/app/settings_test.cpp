@@ -11,19 +11,12 @@
 #include "platform/ui.h"
 #include "resources/main_panel.h"
 #include "tests/support/app_fixture.h"
+#include "tests/support/files.h"
 
 namespace {
 
-std::string readFile(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void writeFile(const std::string &path, const std::string &text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
+using support::readFile;
+using support::writeFile;
 
 struct ValueCase {
     const char *line;

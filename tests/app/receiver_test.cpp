@@ -27,16 +27,17 @@ struct ReceiveCase {
     bool armed;                       // a waiter armed the raw collector first
     std::vector<const char *> reads;  // one read each, upper-case bytes
     Delivery delivery;
-    int recognised;                   // rise of correct_counter
-    const char *lastReply;            // expected start of return_str
-    const char *leftText;             // read_buf afterwards
-    uint8_t flag;                     // collector afterwards
-    const char *stored;               // first u8ReplyBufIdx bytes of u8ReplyBuf
+    int recognised;         // rise of correct_counter
+    const char *lastReply;  // expected start of return_str
+    const char *leftText;   // read_buf afterwards
+    uint8_t flag;           // collector afterwards
+    const char *stored;     // first u8ReplyBufIdx bytes of u8ReplyBuf
 };
 
 std::string garbage(int bytes) {
     std::string out;
-    for (int i = 0; i < bytes; ++i) out += i ? " 11" : "11";
+    for (int i = 0; i < bytes; ++i)
+        out += i ? " 11" : "11";
     return out;
 }
 const std::string kGarbage31 = garbage(31);
@@ -74,7 +75,9 @@ protected:
     }
 };
 
-void PrintTo(const ReceiveCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const ReceiveCase &c, std::ostream *os) {
+    *os << c.name;
+}
 
 class Receive : public Receiver, public ::testing::WithParamInterface<ReceiveCase> {};
 
@@ -85,10 +88,12 @@ TEST_P(Receive, LogsEachReadAndRecognisesTheReply) {
         u8ReplyBufIdx = 0;
         u8ReplyFlag = 1;
     }
-    for (const char *read : c.reads) EXPECT_EQ(deliver(read, c.delivery), std::string(read) + " \n");
+    for (const char *read : c.reads)
+        EXPECT_EQ(deliver(read, c.delivery), std::string(read) + " \n");
     settle(20);  // a late notification must find nothing left to read
     std::string expectedLog;
-    for (const char *read : c.reads) expectedLog += std::string(read) + " \n";
+    for (const char *read : c.reads)
+        expectedLog += std::string(read) + " \n";
     EXPECT_EQ(log(), expectedLog);
     EXPECT_EQ(correct_counter, c.recognised);
     EXPECT_EQ(std::string(return_str, std::strlen(c.lastReply)), c.lastReply);
@@ -137,7 +142,8 @@ INSTANTIATE_TEST_SUITE_P(Streams, Receive, ::testing::Values(
 
 TEST_F(Receiver, ReadsAtMost512BytesPerCall) {
     Bytes bytes(600);
-    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i % 0x7F);
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<uint8_t>(i % 0x7F);
     reply(bytes);
     ASSERT_TRUE(queueHolds(600));
     COMCallbackFunction(ComPort, LWRS_RXCHAR, nullptr);

@@ -38,7 +38,9 @@ struct ScanCase {
     int n;  // copy length, 0 when nothing is recognised
 };
 
-void PrintTo(const ScanCase &c, std::ostream *os) { *os << c.bytes << " at " << c.address; }
+void PrintTo(const ScanCase &c, std::ostream *os) {
+    *os << c.bytes << " at " << c.address;
+}
 
 class Recognition : public ::testing::TestWithParam<ScanCase> {};
 
@@ -49,7 +51,8 @@ TEST_P(Recognition, GivesTheCopyLengthOfTheFirstMatchingRule) {
     int n = acceptReplyText(s.view(), text.data(), text.size(), c.address);
     EXPECT_EQ(n, c.n);
     if (c.n > 0) {
-        EXPECT_EQ(std::string(s.last, static_cast<size_t>(c.n)), text.substr(0, static_cast<size_t>(c.n)));
+        EXPECT_EQ(std::string(s.last, static_cast<size_t>(c.n)),
+                  text.substr(0, static_cast<size_t>(c.n)));
         EXPECT_EQ(s.recognised, 1);
         EXPECT_EQ(s.length, 0);
         EXPECT_EQ(s.text[0], '\0');
@@ -124,10 +127,12 @@ TEST(ReplyText, DiscardsEverythingWhenItReachesOneHundredCharacters) {
     for (Case c : {Case{30, 8}, Case{31, -1}}) {
         TextState s;
         std::string garbage;
-        for (int i = 0; i < c.garbageBytes; ++i) garbage += "11 ";
+        for (int i = 0; i < c.garbageBytes; ++i)
+            garbage += "11 ";
         std::string ack = replyText("90 41 FF");
         EXPECT_EQ(acceptReplyText(s.view(), garbage.data(), garbage.size(), 1), 0);
-        EXPECT_EQ(acceptReplyText(s.view(), ack.data(), ack.size(), 1), c.expected) << c.garbageBytes;
+        EXPECT_EQ(acceptReplyText(s.view(), ack.data(), ack.size(), 1), c.expected)
+            << c.garbageBytes;
         EXPECT_EQ(s.length, 0);
         EXPECT_EQ(s.text[0], '\0');
         EXPECT_EQ(s.recognised, c.expected > 0 ? 1 : 0);
@@ -146,12 +151,14 @@ TEST(ReplyText, OverwritesOnlyTheFirstNCharactersOfTheLastReply) {
 struct CollectCase {
     const char *name;
     const char *bytes;
-    uint8_t flag;         // after the bytes
+    uint8_t flag;  // after the bytes
     uint8_t index;
-    const char *stored;   // first `index` bytes of the buffer
+    const char *stored;  // first `index` bytes of the buffer
 };
 
-void PrintTo(const CollectCase &c, std::ostream *os) { *os << c.bytes; }
+void PrintTo(const CollectCase &c, std::ostream *os) {
+    *os << c.bytes;
+}
 
 class Collector : public ::testing::TestWithParam<CollectCase> {};
 
@@ -161,7 +168,8 @@ TEST_P(Collector, StoresUntilAnAcknowledgeOrAddressReply) {
     uint8_t buffer[kReplyBufSize + 1];
     std::memset(buffer, 0xEE, sizeof buffer);
     buffer[1] = 0x41;  // left from an earlier acknowledge
-    for (uint8_t b : support::hex(c.bytes)) collectReplyByte({flag, index, buffer}, b);
+    for (uint8_t b : support::hex(c.bytes))
+        collectReplyByte({flag, index, buffer}, b);
     EXPECT_EQ(flag, c.flag);
     EXPECT_EQ(index, c.index);
     EXPECT_EQ(support::hexOf({buffer, buffer + std::min<int>(index, kReplyBufSize)}), c.stored);
@@ -170,7 +178,8 @@ TEST_P(Collector, StoresUntilAnAcknowledgeOrAddressReply) {
 
 std::string longMessage(int bytes) {
     std::string out = "90 50";
-    for (int i = 2; i < bytes; ++i) out += " 01";
+    for (int i = 2; i < bytes; ++i)
+        out += " 01";
     return out + " FF";
 }
 const std::string kLong = longMessage(40) + " 90 41";
@@ -195,7 +204,8 @@ TEST(Collector, IndexStaysAt32UntilTheTerminator) {
     buffer[kReplyBufSize] = 0xEE;
     std::vector<uint8_t> bytes = support::hex(longMessage(40));
     bytes.pop_back();
-    for (uint8_t b : bytes) collectReplyByte({flag, index, buffer}, b);
+    for (uint8_t b : bytes)
+        collectReplyByte({flag, index, buffer}, b);
     EXPECT_EQ(index, kReplyBufSize);
     EXPECT_EQ(buffer[kReplyBufSize], 0xEE);
     EXPECT_EQ(support::hexOf({buffer, buffer + kReplyBufSize}), kLongStored.substr(0, 3 * 32 - 1));
@@ -206,7 +216,8 @@ TEST(Collector, IndexStaysAt32UntilTheTerminator) {
 
 TEST(Collector, IdleCollectorStoresNothing) {
     uint8_t flag = 0, index = 0, buffer[kReplyBufSize] = {};
-    for (uint8_t b : support::hex("90 41 FF")) collectReplyByte({flag, index, buffer}, b);
+    for (uint8_t b : support::hex("90 41 FF"))
+        collectReplyByte({flag, index, buffer}, b);
     EXPECT_EQ(index, 0);
     EXPECT_EQ(buffer[0], 0);
 }

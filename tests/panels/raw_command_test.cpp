@@ -28,7 +28,8 @@ std::string trace(const Bytes &frame) {
 
 std::string repeated(const char *pair, int times) {
     std::string out;
-    for (int i = 0; i < times; ++i) out += pair;
+    for (int i = 0; i < times; ++i)
+        out += pair;
     return out;
 }
 
@@ -57,7 +58,9 @@ const RawCase kRawCases[] = {
 };
 // clang-format on
 
-void PrintTo(const RawCase &c, std::ostream *os) { *os << '"' << c.text << '"'; }
+void PrintTo(const RawCase &c, std::ostream *os) {
+    *os << '"' << c.text << '"';
+}
 
 class RawCommand : public support::AppFixture, public ::testing::WithParamInterface<RawCase> {
 protected:
@@ -129,7 +132,8 @@ TEST(RawCommandText, AcceptsOnlyTheFrameForm) {
         {"9101040702FF", false}, {"FF", false}, {"8F", false}, {"", false},
     };
     // clang-format on
-    for (const Case &c : cases) EXPECT_EQ(acceptRawCommand(c.text), c.accepted) << c.text;
+    for (const Case &c : cases)
+        EXPECT_EQ(acceptRawCommand(c.text), c.accepted) << c.text;
 }
 
 TEST(RawCommandText, ConvertsPairByPairAndLeavesTheRestFF) {
@@ -151,7 +155,8 @@ TEST(Combine, TwoCharactersMakeOneByte) {
         {'9', 'A', 0x9A}, {'f', 'a', 0xFA}, {' ', '5', 0x05}, {'7', 'g', 0x70},
     };
     // clang-format on
-    for (const Case &c : cases) EXPECT_EQ(combine(c.high, c.low), c.value) << c.high << c.low;
+    for (const Case &c : cases)
+        EXPECT_EQ(combine(c.high, c.low), c.value) << c.high << c.low;
 }
 
 struct IrCase {
@@ -162,7 +167,9 @@ struct IrCase {
     const char *sent;
 };
 
-void PrintTo(const IrCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const IrCase &c, std::ostream *os) {
+    *os << c.name;
+}
 
 class Infrared : public support::AppFixture, public ::testing::WithParamInterface<IrCase> {};
 

@@ -32,7 +32,7 @@ public:
     long queued() override { return open_ ? static_cast<long>(line_->toHost_.size()) : -1; }
 
     long read(char *buffer, long count) override {
-        if (!open_) return -1;
+        if (!open_ || line_->readFails_) return -1;
         long n = std::min<long>(count, static_cast<long>(line_->toHost_.size()));
         std::copy_n(line_->toHost_.begin(), n, buffer);
         line_->toHost_.erase(line_->toHost_.begin(), line_->toHost_.begin() + n);

@@ -45,12 +45,15 @@ public:
     // Accept at most this many bytes of each write (a short write); -1: no limit.
     void setWriteLimit(long limit) { writeLimit_ = limit; }
     void setOpenFails(bool fails) { openFails_ = fails; }
+    // Every read reports an error while set (a fault a pseudo-terminal cannot produce).
+    void setReadFails(bool fails) { readFails_ = fails; }
 
 private:
     friend class InProcessTransport;
     std::deque<char> toHost_;
     long writeLimit_ = -1;
     bool openFails_ = false;
+    bool readFails_ = false;
     std::function<void()> hostNotify_;
 };
 

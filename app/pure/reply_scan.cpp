@@ -44,7 +44,10 @@ void collectReplyByte(ReplyCollector c, uint8_t byte) {
     if (c.index < kReplyBufSize) c.buffer[c.index] = byte;
     if (c.index < kReplyBufSize) ++c.index;
     if (byte != 0xFF) return;
-    if (c.buffer[1] == 0x41 || c.buffer[1] == 0x30)
+    // Position 1 belongs to this message only once two bytes are stored; a lone FF
+    // would otherwise be judged by the second byte of an earlier message.
+    bool secondStored = c.index >= 2;
+    if (secondStored && (c.buffer[1] == 0x41 || c.buffer[1] == 0x30))
         c.flag = 0;
     else
         c.index = 0;

@@ -1,6 +1,8 @@
 // Opening and closing the port, the message log and its file, the address LEDs.
 #include <sys/resource.h>
 
+#include <QEventLoop>
+#include <QTimer>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -125,10 +127,12 @@ TEST_F(SerialLink, AVanishedDeviceClosesThePortOnceAndLeavesTheProcessIdle) {
     std::string text = log();
     EXPECT_NE(text.find("ComPort 1 lost"), std::string::npos) << text;
     EXPECT_EQ(text.find("lost", text.find("lost") + 1), std::string::npos) << "logged twice";
-    // With the port closed nothing spins: half a second of event processing costs little CPU.
+    // With the port closed nothing spins: half a second in the event loop costs little CPU.
     double before = cpuSeconds();
-    settle(500);
-    EXPECT_LT(cpuSeconds() - before, 0.2);
+    QEventLoop loop;
+    QTimer::singleShot(500, &loop, &QEventLoop::quit);
+    loop.exec();
+    EXPECT_LT(cpuSeconds() - before, 0.1);
     EXPECT_TRUE(popups.empty());
 }
 

@@ -16,6 +16,7 @@ constexpr int kTabPages[] = {
 
 const platform::PanelDesc *const kAllPanels[] = {
     &kMainPanel,
+    &kGeneralPanel, &kPrivacyPanel, &kInquiryPanel, &kOtherPanel, &kChipPanel, &kPanTiltPanel,
 };
 
 }  // namespace

@@ -55,7 +55,7 @@ const ControlDesc kControls[] = {
     hexWord(GENERAL_DATA_SECOND, "datasecond", "Second data value",  SetCommandGeneral, G_DATA, 0, "0x0000..0xFFFF, sent as two whole bytes"),
     button(GENERAL_DATA_WRITE,   "datawrite",  "Write data values",  SetCommandGeneral, G_DATA, "8x 01 04 23 AH AL BH BL FF (whole bytes; an FF byte goes out as it is)"),
 
-    hexWord(GENERAL_ZOOM_POS,  "zoompos",  "Zoom position",  SetCommandGeneral, G_POSITION, 0, "0x0000..0x7AC0 (machine type 1) or 0xFFFF (type 2)"),
+    numeric(GENERAL_ZOOM_POS,  "zoompos",  "Zoom position",  SetCommandGeneral, G_POSITION, 0, 0x7AC0, 0, NumFormat::Hex, "0x0000..0x7AC0 (machine type 1) or 0xFFFF (type 2)"),
     numeric(GENERAL_FOCUS_POS, "focuspos", "Focus position", SetCommandGeneral, G_POSITION, 0x1000, 0xD000, 0x1000, NumFormat::Hex, "0x1000..0xD000"),
     button(GENERAL_ZOOMFOCUS_SET, "zoomfocusset", "Set zoom and focus", SetCommandGeneral, G_POSITION, "8x 01 04 47 0p 0q 0r 0s 0t 0u 0v 0w FF"),
 

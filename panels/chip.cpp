@@ -27,7 +27,9 @@ constexpr Row kRows[] = {
 
 }  // namespace
 
-std::span<const Row> panels::chipRows() { return kRows; }
+std::span<const Row> panels::chipRows() {
+    return kRows;
+}
 
 int NVP2400(int panel, int control, int event, void *, int, int) {
     if (event != EVENT_RIGHT_CLICK) return sendRow(panel, control, event, kRows, kRegisters);

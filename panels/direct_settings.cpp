@@ -29,7 +29,8 @@ int sendCameraValue(int panel, int control, int event, uint8_t code, int zeros) 
     frame[n++] = 0x01;
     frame[n++] = 0x04;
     frame[n++] = code;
-    for (int i = 0; i < zeros; ++i) frame[n++] = 0x00;
+    for (int i = 0; i < zeros; ++i)
+        frame[n++] = 0x00;
     frame[n++] = lowByteOf(panel, control);
     frame[n++] = 0xFF;
     sendFrame(kSetCommandTitle, frame, n);

@@ -57,7 +57,8 @@ void sendTitleCharacters(int panel, uint8_t address) {
         frame.address = address;
         frame.data[0] = 0x73;
         frame.data[1] = static_cast<uint8_t>(0x20 + 0x10 * half + (line & 0xFF));
-        for (int i = 0; i < kCharsPerFrame; ++i) frame.data[2 + i] = chars[half * kCharsPerFrame + i];
+        for (int i = 0; i < kCharsPerFrame; ++i)
+            frame.data[2 + i] = chars[half * kCharsPerFrame + i];
         frame.length = kTitleFrameLength;
         SetCommand(frame);
     }
@@ -85,8 +86,12 @@ constexpr OwnFrame kOwnFrames[] = {
 
 }  // namespace
 
-std::span<const Row> panels::generalRows() { return kRows; }
-std::span<const OwnFrame> panels::generalOwnFrames() { return kOwnFrames; }
+std::span<const Row> panels::generalRows() {
+    return kRows;
+}
+std::span<const OwnFrame> panels::generalOwnFrames() {
+    return kOwnFrames;
+}
 
 int SetCommandGeneral(int panel, int control, int event, void *, int, int) {
     return sendOwnOrRow(panel, control, event, kOwnFrames, kRows);

@@ -86,7 +86,9 @@ constexpr Row kRows[] = {
 
 }  // namespace
 
-std::span<const Row> panels::inquiryRows() { return kRows; }
+std::span<const Row> panels::inquiryRows() {
+    return kRows;
+}
 
 int GetInquiry(int panel, int control, int event, void *, int, int) {
     return sendRow(panel, control, event, kRows, kInquiry);

@@ -39,9 +39,15 @@ void sendMemory(int panel, uint8_t address, uint8_t action) {
     SetCommand(frame);
 }
 
-void memoryReset(int panel, uint8_t address) { sendMemory(panel, address, 0x00); }
-void memorySet(int panel, uint8_t address) { sendMemory(panel, address, 0x01); }
-void memoryRecall(int panel, uint8_t address) { sendMemory(panel, address, 0x02); }
+void memoryReset(int panel, uint8_t address) {
+    sendMemory(panel, address, 0x00);
+}
+void memorySet(int panel, uint8_t address) {
+    sendMemory(panel, address, 0x01);
+}
+void memoryRecall(int panel, uint8_t address) {
+    sendMemory(panel, address, 0x02);
+}
 
 // clang-format off
 constexpr OwnFrame kOwnFrames[] = {
@@ -53,8 +59,12 @@ constexpr OwnFrame kOwnFrames[] = {
 
 }  // namespace
 
-std::span<const Row> panels::otherRows() { return kRows; }
-std::span<const OwnFrame> panels::otherOwnFrames() { return kOwnFrames; }
+std::span<const Row> panels::otherRows() {
+    return kRows;
+}
+std::span<const OwnFrame> panels::otherOwnFrames() {
+    return kOwnFrames;
+}
 
 int SetCommandOther_1(int panel, int control, int event, void *, int, int) {
     return sendOwnOrRow(panel, control, event, kOwnFrames, kRows);

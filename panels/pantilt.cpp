@@ -11,7 +11,8 @@ using namespace panels;
 constexpr Family kPanTilt{SetPanTiltCommand, 2};
 
 constexpr Row drive(int control, uint8_t pan, uint8_t tilt) {
-    return row(control, {0x01}, {lowByte(PT_PAN_SPEED), lowByte(PT_TILT_SPEED), fixed(pan), fixed(tilt)});
+    return row(control, {0x01},
+               {lowByte(PT_PAN_SPEED), lowByte(PT_TILT_SPEED), fixed(pan), fixed(tilt)});
 }
 
 // clang-format off
@@ -32,7 +33,9 @@ constexpr Row kRows[] = {
 
 }  // namespace
 
-std::span<const Row> panels::panTiltRows() { return kRows; }
+std::span<const Row> panels::panTiltRows() {
+    return kRows;
+}
 
 int Tarvik(int panel, int control, int event, void *, int, int) {
     return sendRow(panel, control, event, kRows, kPanTilt);

@@ -10,7 +10,9 @@ using panel_cases::FrameCase;
 class ChipPanel : public panel_cases::PanelFixture,
                   public ::testing::WithParamInterface<FrameCase> {};
 
-TEST_P(ChipPanel, CommitPutsTheFrameOnTheLine) { expectFrames(GetParam()); }
+TEST_P(ChipPanel, CommitPutsTheFrameOnTheLine) {
+    expectFrames(GetParam());
+}
 
 const std::vector<panel_cases::Set> kRegisterWrite = {
     {CHIP_CMD_BYTE, 0xAB}, {CHIP_REG_NUMBER, 0x0562}, {CHIP_REG_VALUE, 0x3C}};
@@ -36,7 +38,8 @@ using ChipRightClick = panel_cases::PanelFixture;
 
 TEST_F(ChipRightClick, OnTheRegisterValueSendsTheRegisterWrite) {
     connect();
-    for (const panel_cases::Set &s : kRegisterWrite) SetCtrlVal(panel(PANEL_CHIP), s.control, s.value);
+    for (const panel_cases::Set &s : kRegisterWrite)
+        SetCtrlVal(panel(PANEL_CHIP), s.control, s.value);
     rightClick(panel(PANEL_CHIP), CHIP_REG_VALUE);
     EXPECT_EQ(support::hexOf(sent(10)), "81 99 AB 00 05 06 02 03 0C FF");
     EXPECT_EQ(support::hexOf(sentQuiet(50)), "");
@@ -47,7 +50,8 @@ constexpr int kNotRegisterValue[] = {CHIP_CMD01, CHIP_CMD10, CHIP_CMD_BYTE, CHIP
 TEST_F(ChipRightClick, OnAnotherControlWithThePortOpenSendsNothing) {
     connect();
     clearLog();
-    for (int control : kNotRegisterValue) rightClick(panel(PANEL_CHIP), control);
+    for (int control : kNotRegisterValue)
+        rightClick(panel(PANEL_CHIP), control);
     EXPECT_EQ(support::hexOf(sentQuiet(50)), "");
     EXPECT_EQ(log(), "");
     EXPECT_TRUE(popups.empty());
@@ -58,7 +62,8 @@ TEST_F(ChipRightClick, OnAnyControlWithThePortClosedShowsThePopup) {
         SCOPED_TRACE(control);
         popups.clear();
         rightClick(panel(PANEL_CHIP), control);
-        EXPECT_EQ(popups, (std::vector<support::Popup>{{kPortNotConnectTitle, kPortNotConnectText}}));
+        EXPECT_EQ(popups,
+                  (std::vector<support::Popup>{{kPortNotConnectTitle, kPortNotConnectText}}));
     }
     EXPECT_EQ(log(), "");
 }
@@ -74,7 +79,8 @@ TEST_F(ChipRightClick, OtherEventsSendNothing) {
     connect();
     clearLog();
     for (int control = CHIP_CMD01; control <= CHIP_TEST_SEND; ++control)
-        for (int event : {0, 2, 3, EVENT_TIMER_TICK}) deliver(PANEL_CHIP, control, event);
+        for (int event : {0, 2, 3, EVENT_TIMER_TICK})
+            deliver(PANEL_CHIP, control, event);
     for (int control = CHIP_GAMMA; control <= CHIP_TEST_SEND; ++control)
         deliver(PANEL_CHIP, control, EVENT_RIGHT_CLICK);
     EXPECT_EQ(support::hexOf(sentQuiet(50)), "");
@@ -96,7 +102,8 @@ class DirectFrameClosed : public panel_cases::PanelFixture,
 TEST_P(DirectFrameClosed, LogsTheTransmitErrorThenTheFrame) {
     const ClosedCase &c = GetParam();
     SetCtrlVal(panel(PANEL_CHIP), CHIP_TEST_CODE, 3);
-    SetCtrlVal(panel(PANEL_CHIP), c.control == CHIP_TEST_SEND ? CHIP_TEST_VALUE : c.control, c.value);
+    SetCtrlVal(panel(PANEL_CHIP), c.control == CHIP_TEST_SEND ? CHIP_TEST_VALUE : c.control,
+               c.value);
     clearLog();
     commit(panel(PANEL_CHIP), c.control);
     EXPECT_EQ(log(), std::string(kTransmitError) + kSetCommandTitle + "Send : " + c.trace + "\n");

@@ -45,7 +45,8 @@ protected:
     void prepare(const FrameCase &c) {
         SetCtrlVal(mainPanel, MAIN_DEVICE, c.address);
         int p = panel(c.panelResource);
-        for (const Set &s : c.sets) setValue(p, s.control, s.value);
+        for (const Set &s : c.sets)
+            setValue(p, s.control, s.value);
     }
 
     void deliver(int panelResource, int control, int event) {
@@ -67,7 +68,8 @@ protected:
     void expectGuardPopup(int panelResource, int control) {
         clearLog();
         commit(panel(panelResource), control);
-        EXPECT_EQ(popups, (std::vector<support::Popup>{{kPortNotConnectTitle, kPortNotConnectText}}));
+        EXPECT_EQ(popups,
+                  (std::vector<support::Popup>{{kPortNotConnectTitle, kPortNotConnectText}}));
         EXPECT_EQ(log(), "");
         EXPECT_EQ(support::hexOf(sentQuiet(30)), "");
     }

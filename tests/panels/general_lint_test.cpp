@@ -93,17 +93,23 @@ const Table kTables[] = {
 int fieldWidth(const Field &f) {
     switch (f.enc) {
         case Enc::ByteNibbles:
-        case Enc::WordBytes: return 2;
-        case Enc::WordNibbles: return 4;
-        case Enc::Table: return f.a;
-        case Enc::Fixed: return f.b;
-        default: return 1;
+        case Enc::WordBytes:
+            return 2;
+        case Enc::WordNibbles:
+            return 4;
+        case Enc::Table:
+            return f.a;
+        case Enc::Fixed:
+            return f.b;
+        default:
+            return 1;
     }
 }
 
 int frameLength(const Row &r, int prefixLength) {
     int n = 1 + prefixLength + r.headLength + 1;
-    for (int i = 0; i < r.fieldCount; ++i) n += fieldWidth(r.fields[static_cast<size_t>(i)]);
+    for (int i = 0; i < r.fieldCount; ++i)
+        n += fieldWidth(r.fields[static_cast<size_t>(i)]);
     return n;
 }
 
@@ -117,12 +123,15 @@ class PanelTables : public ::testing::TestWithParam<Table> {};
 
 TEST_P(PanelTables, NoControlHasTwoRows) {
     std::set<int> seen;
-    for (const Row &r : GetParam().rows) EXPECT_TRUE(seen.insert(r.control).second) << r.control;
-    for (const OwnFrame &o : GetParam().own) EXPECT_TRUE(seen.insert(o.control).second) << o.control;
+    for (const Row &r : GetParam().rows)
+        EXPECT_TRUE(seen.insert(r.control).second) << r.control;
+    for (const OwnFrame &o : GetParam().own)
+        EXPECT_TRUE(seen.insert(o.control).second) << o.control;
 }
 
 TEST_P(PanelTables, FramesFitTheSixteenByteBuffer) {
-    for (const Row &r : GetParam().rows) EXPECT_LE(frameLength(r, GetParam().prefixLength), 16) << r.control;
+    for (const Row &r : GetParam().rows)
+        EXPECT_LE(frameLength(r, GetParam().prefixLength), 16) << r.control;
 }
 
 TEST_P(PanelTables, RowsNameControlsOfThePanelBoundToItsCallback) {
@@ -135,7 +144,8 @@ TEST_P(PanelTables, RowsNameControlsOfThePanelBoundToItsCallback) {
             const Field &f = r.fields[static_cast<size_t>(i)];
             if (f.control == panels::kSelf) continue;
             int last = f.control + (f.enc == Enc::BitMask4 ? 3 : 0);
-            for (int id = f.control; id <= last; ++id) EXPECT_NE(findControl(t.panel, id), nullptr) << id;
+            for (int id = f.control; id <= last; ++id)
+                EXPECT_NE(findControl(t.panel, id), nullptr) << id;
         }
     }
     for (const OwnFrame &o : t.own) {
@@ -153,8 +163,10 @@ TEST_P(PanelTables, EveryBoundControlHasARowOrAReason) {
     for (const ControlDesc &c : t.panel.controls) {
         if (c.callback != t.callback) continue;
         int places = panels::findRow(t.rows, c.id) != nullptr;
-        for (const OwnFrame &o : t.own) places += o.control == c.id;
-        for (const NoRow &n : t.noRow) places += n.control == c.id;
+        for (const OwnFrame &o : t.own)
+            places += o.control == c.id;
+        for (const NoRow &n : t.noRow)
+            places += n.control == c.id;
         EXPECT_EQ(places, 1) << c.name;
     }
 }

@@ -10,11 +10,14 @@ using panel_cases::Set;
 class GeneralPanel : public panel_cases::PanelFixture,
                      public ::testing::WithParamInterface<FrameCase> {};
 
-TEST_P(GeneralPanel, CommitPutsTheFrameOnTheLine) { expectFrames(GetParam()); }
+TEST_P(GeneralPanel, CommitPutsTheFrameOnTheLine) {
+    expectFrames(GetParam());
+}
 
 std::vector<Set> titleCharacters(int line) {
     std::vector<Set> sets{{GENERAL_TITLE_LINE, line}};
-    for (int i = 0; i < kTitleCharacters; ++i) sets.push_back({GENERAL_TITLE_CHAR1 + i, 0x30 + i});
+    for (int i = 0; i < kTitleCharacters; ++i)
+        sets.push_back({GENERAL_TITLE_CHAR1 + i, 0x30 + i});
     return sets;
 }
 
@@ -100,7 +103,8 @@ TEST_F(GeneralGuard, EventsOtherThanCommitSendNothing) {
     connect();
     clearLog();
     for (int control = GENERAL_FLIP; control <= GENERAL_DISPLAY_LINE; ++control)
-        for (int event : panel_cases::kOtherEvents) deliver(PANEL_GENERAL, control, event);
+        for (int event : panel_cases::kOtherEvents)
+            deliver(PANEL_GENERAL, control, event);
     for (int control = PRIVACY_MASK; control <= PRIVACY_CLEAR; ++control)
         deliver(PANEL_PRIVACY, control, EVENT_RIGHT_CLICK);
     EXPECT_EQ(support::hexOf(sentQuiet(50)), "");

@@ -10,7 +10,9 @@ using panel_cases::FrameCase;
 class InquiryPanel : public panel_cases::PanelFixture,
                      public ::testing::WithParamInterface<FrameCase> {};
 
-TEST_P(InquiryPanel, CommitPutsTheInquiryOnTheLine) { expectFrames(GetParam()); }
+TEST_P(InquiryPanel, CommitPutsTheInquiryOnTheLine) {
+    expectFrames(GetParam());
+}
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Controls, InquiryPanel, ::testing::Values(
@@ -59,7 +61,8 @@ TEST_F(InquiryLine, EventsOtherThanCommitSendNothing) {
     connect();
     clearLog();
     for (const panels::Row &row : panels::inquiryRows())
-        for (int event : panel_cases::kOtherEvents) deliver(PANEL_INQUIRY, row.control, event);
+        for (int event : panel_cases::kOtherEvents)
+            deliver(PANEL_INQUIRY, row.control, event);
     EXPECT_EQ(support::hexOf(sentQuiet(50)), "");
     EXPECT_EQ(log(), "");
 }

@@ -29,8 +29,10 @@ class MachineType : public panel_cases::PanelFixture, public ::testing::WithPara
 
 int read(int panel, const Expect &e) {
     int v = -1;
-    if (e.attribute == 0) GetCtrlVal(panel, e.control, v);
-    else GetCtrlAttribute(panel, e.control, e.attribute, v);
+    if (e.attribute == 0)
+        GetCtrlVal(panel, e.control, v);
+    else
+        GetCtrlAttribute(panel, e.control, e.attribute, v);
     return v;
 }
 
@@ -41,7 +43,8 @@ TEST_P(MachineType, SetsTheRangesAndTheCheckMarks) {
     // Start from the other type with the focus position moved away from its reset value.
     SetMachine(menuBar, other, nullptr, mainPanel);
     SetCtrlVal(panel(PANEL_GENERAL), GENERAL_FOCUS_POS, 0x8000);
-    SetMachine(menuBar, type == 1 ? MENUBAR_MACHINE_TYPE1 : MENUBAR_MACHINE_TYPE2, nullptr, mainPanel);
+    SetMachine(menuBar, type == 1 ? MENUBAR_MACHINE_TYPE1 : MENUBAR_MACHINE_TYPE2, nullptr,
+               mainPanel);
     for (const Expect &e : kExpected) {
         SCOPED_TRACE(e.control);
         EXPECT_EQ(read(panel(e.panelResource), e), type == 1 ? e.type1 : e.type2);
@@ -61,11 +64,13 @@ TEST_F(MachineMenu, AnotherMenuItemChangesNothing) {
     int menuBar = GetPanelMenuBar(mainPanel);
     SetMachine(menuBar, MENUBAR_MACHINE_TYPE2, nullptr, mainPanel);
     SetMachine(menuBar, MENUBAR_QUIT, nullptr, mainPanel);
-    for (const Expect &e : kExpected) EXPECT_EQ(read(panel(e.panelResource), e), e.type2);
+    for (const Expect &e : kExpected)
+        EXPECT_EQ(read(panel(e.panelResource), e), e.type2);
 }
 
 TEST_F(MachineMenu, TheResourceStartsAsMachineType1) {
-    for (const Expect &e : kExpected) EXPECT_EQ(read(panel(e.panelResource), e), e.type1);
+    for (const Expect &e : kExpected)
+        EXPECT_EQ(read(panel(e.panelResource), e), e.type1);
 }
 
 }  // namespace

@@ -9,7 +9,9 @@ using panel_cases::FrameCase;
 class OtherPanel : public panel_cases::PanelFixture,
                    public ::testing::WithParamInterface<FrameCase> {};
 
-TEST_P(OtherPanel, CommitPutsTheFrameOnTheLine) { expectFrames(GetParam()); }
+TEST_P(OtherPanel, CommitPutsTheFrameOnTheLine) {
+    expectFrames(GetParam());
+}
 
 constexpr int kPlus70 = 0;  // any selector value but 1
 
@@ -52,7 +54,8 @@ TEST_F(OtherGuard, EventsOtherThanCommitSendNothing) {
     connect();
     clearLog();
     for (int control = OTHER_MEM_RESET; control <= OTHER_1D_V5; ++control)
-        for (int event : panel_cases::kOtherEvents) deliver(PANEL_OTHER, control, event);
+        for (int event : panel_cases::kOtherEvents)
+            deliver(PANEL_OTHER, control, event);
     EXPECT_EQ(support::hexOf(sentQuiet(50)), "");
     EXPECT_EQ(log(), "");
     EXPECT_TRUE(popups.empty());

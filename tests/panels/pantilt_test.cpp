@@ -9,7 +9,9 @@ using panel_cases::FrameCase;
 class PanTiltPanel : public panel_cases::PanelFixture,
                      public ::testing::WithParamInterface<FrameCase> {};
 
-TEST_P(PanTiltPanel, CommitPutsTheFrameOnTheLine) { expectFrames(GetParam()); }
+TEST_P(PanTiltPanel, CommitPutsTheFrameOnTheLine) {
+    expectFrames(GetParam());
+}
 
 const std::vector<panel_cases::Set> kSpeeds = {{PT_PAN_SPEED, 0x0C}, {PT_TILT_SPEED, 0x0A}};
 
@@ -44,7 +46,8 @@ TEST_F(PanTiltGuard, EventsOtherThanCommitAndSpeedsAloneSendNothing) {
     connect();
     clearLog();
     for (int control = PT_UPLEFT; control <= PT_TILT_SPEED; ++control)
-        for (int event : panel_cases::kOtherEvents) deliver(PANEL_PANTILT, control, event);
+        for (int event : panel_cases::kOtherEvents)
+            deliver(PANEL_PANTILT, control, event);
     commit(panel(PANEL_PANTILT), PT_PAN_SPEED);
     commit(panel(PANEL_PANTILT), PT_TILT_SPEED);
     EXPECT_EQ(support::hexOf(sentQuiet(50)), "");

@@ -1,4 +1,5 @@
 // The general settings and privacy panels: what each control puts on the line.
+#include "protocol/command_frame.h"
 #include "resources/general_panel.h"
 #include "tests/panels/frame_cases.h"
 
@@ -63,6 +64,26 @@ INSTANTIATE_TEST_SUITE_P(Controls, GeneralPanel, ::testing::Values(
               "81 01 04 74 22 FF"}),
     panel_cases::caseName);
 // clang-format on
+
+using TitleCharacters = panel_cases::PanelFixture;
+
+// Both frames leave in one write, and the log still shows each frame as sent.
+TEST_F(TitleCharacters, LogsEachFrameAsSent) {
+    connect();
+    for (const Set &s : titleCharacters(4))
+        SetCtrlVal(panel(PANEL_GENERAL), s.control, s.value);
+    clearLog();
+    commit(panel(PANEL_GENERAL), GENERAL_TITLE_SET);
+    EXPECT_EQ(sent(32).size(), 32u);
+    std::string first = "81  01  04  73  24  30  31  32  33  34  35  36  37  38  39  FF  \n";
+    std::string second = "81  01  04  73  34  3A  3B  3C  3D  3E  3F  40  41  42  43  FF  \n";
+    EXPECT_EQ(log(), std::string(kSetCommandTitle) + "Send : " + first + kSetCommandTitle +
+                         "Send : " + second);
+}
+
+TEST_F(TitleCharacters, PortClosedSendsNeitherFrame) {
+    expectGuardPopup(PANEL_GENERAL, GENERAL_TITLE_SET);
+}
 
 struct Guarded {
     int panelResource;

@@ -18,7 +18,7 @@ void nibbles(uint32_t v, int count, uint8_t *out, int &n) {
 }
 
 bool encodeField(int panel, int control, const Field &f, uint8_t *out, int &n) {
-    int v = f.enc == Enc::BitMask4 ? 0 : valueOf(panel, control, f);
+    int v = f.enc == Enc::BitMask4 || f.enc == Enc::Fixed ? 0 : valueOf(panel, control, f);
     uint32_t u = static_cast<uint32_t>(v);
     switch (f.enc) {
         case Enc::LowByte: out[n++] = static_cast<uint8_t>(u & 0xFF); return true;
@@ -41,6 +41,9 @@ bool encodeField(int panel, int control, const Field &f, uint8_t *out, int &n) {
             out[n++] = mask;
             return true;
         }
+        case Enc::Fixed:
+            for (int i = 0; i < f.b; ++i) out[n++] = static_cast<uint8_t>(f.a);
+            return true;
     }
     return false;
 }

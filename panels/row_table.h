@@ -8,6 +8,7 @@
 //   Plus         a + vv        an 8-bit sum (speed and line bytes)
 //   Table        the row of a constant table chosen by a ring value (1-based)
 //   BitMask4     a byte whose bit i is set when control + i is not 0
+//   Fixed        b bytes of the value a, read from no control (bytes behind a field)
 // A control without a row sends nothing.
 #pragma once
 #include <array>
@@ -21,7 +22,7 @@ namespace panels {
 
 constexpr int kSelf = -1;  // the committed control itself
 
-enum class Enc : uint8_t { LowByte, ByteNibbles, WordNibbles, WordBytes, OnOff, Plus, Table, BitMask4 };
+enum class Enc : uint8_t { LowByte, ByteNibbles, WordNibbles, WordBytes, OnOff, Plus, Table, BitMask4, Fixed };
 
 struct Field {
     Enc enc = Enc::LowByte;
@@ -59,6 +60,7 @@ constexpr Field wordBytes(int control = kSelf) { return {Enc::WordBytes, control
 constexpr Field onOff(int on, int off, int control = kSelf) { return {Enc::OnOff, control, on, off}; }
 constexpr Field plus(int base, int control = kSelf) { return {Enc::Plus, control, base}; }
 constexpr Field bitMask4(int firstControl) { return {Enc::BitMask4, firstControl}; }
+constexpr Field fixed(uint8_t value, int count = 1) { return {Enc::Fixed, kSelf, value, count}; }
 template <size_t Rows, size_t Width>
 constexpr Field tableRow(const uint8_t (&table)[Rows][Width], int control = kSelf) {
     return {Enc::Table, control, static_cast<int>(Width), static_cast<int>(Rows), &table[0][0]};

@@ -17,6 +17,7 @@ constexpr int kTabPages[] = {
 const platform::PanelDesc *const kAllPanels[] = {
     &kMainPanel,
     &kRawPanel,
+    &kGeneralPanel, &kPrivacyPanel, &kInquiryPanel, &kOtherPanel, &kChipPanel, &kPanTiltPanel,
 };
 
 }  // namespace

@@ -8,6 +8,7 @@ namespace resources {
 
 extern const platform::PanelDesc kMainPanel;
 extern const platform::PanelDesc kRawPanel;
+extern const platform::PanelDesc kGeneralPanel, kPrivacyPanel, kInquiryPanel, kOtherPanel, kChipPanel, kPanTiltPanel;
 
 std::span<const int> tabPages();
 std::span<const platform::PanelDesc *const> allPanels();

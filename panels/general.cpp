@@ -7,7 +7,6 @@
 #include "app/quelvane.h"
 #include "panels/panel_rows.h"
 #include "platform/ui.h"
-#include "protocol/frame_io.h"
 #include "resources/general_panel.h"
 
 namespace {
@@ -47,30 +46,21 @@ void lowBytes(int panel, int first, int count, uint8_t *out) {
 }
 
 // The characters go out in two frames, the first ten with line byte 0x20 + m, the rest
-// with 0x30 + m, back to back without waiting for a reply. Both go out in one write
-// behind one discarding of the port queues: a sender discards the output queue before
-// it writes, and a second send would drop whatever of the first frame the line had not
-// yet carried (16 bytes take 17 ms at 9600 baud). Each frame is logged as sent.
+// with 0x30 + m, back to back without waiting for a reply.
 void sendTitleCharacters(int panel, uint8_t address) {
     int line = 0;
     GetCtrlVal(panel, GENERAL_TITLE_LINE, line);
     uint8_t chars[kTitleCharacters];
     lowBytes(panel, GENERAL_TITLE_CHAR1, kTitleCharacters, chars);
-    uint8_t frames[2][kTitleFrameLength];
     for (int half = 0; half < 2; ++half) {
-        uint8_t *f = frames[half];
-        f[0] = static_cast<uint8_t>(0x80 + address);
-        f[1] = 0x01;
-        f[2] = 0x04;
-        f[3] = 0x73;
-        f[4] = static_cast<uint8_t>(0x20 + 0x10 * half + (line & 0xFF));
-        for (int i = 0; i < kCharsPerFrame; ++i)
-            f[5 + i] = chars[half * kCharsPerFrame + i];
-        f[kTitleFrameLength - 1] = 0xFF;
+        CommandFrame f;
+        f.address = address;
+        f.data[0] = 0x73;
+        f.data[1] = static_cast<uint8_t>(0x20 + 0x10 * half + (line & 0xFF));
+        for (int i = 0; i < kCharsPerFrame; ++i) f.data[2 + i] = chars[half * kCharsPerFrame + i];
+        f.length = kTitleFrameLength;
+        SetCommand(f);
     }
-    writeFrame(&frames[0][0], 2 * kTitleFrameLength);
-    for (const uint8_t *f : frames)
-        logFrame(kSetCommandTitle, f, kTitleFrameLength);
 }
 
 // On/off of a title line: 74 2m FF when the switch is on, 74 3m FF when off.

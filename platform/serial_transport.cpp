@@ -2,6 +2,12 @@
 // makes Qt report errors in a tight loop; the line is closed on the first one.
 #include <QElapsedTimer>
 #include <QSerialPort>
+#include <QThread>
+
+#ifdef Q_OS_UNIX
+#include <sys/ioctl.h>
+#include <termios.h>
+#endif
 
 #include "platform/transport.h"
 
@@ -64,6 +70,8 @@ public:
         return static_cast<long>(port_.read(buffer, count));
     }
 
+    // Returns once the line has carried the bytes (or the time-out ran out), so the next
+    // sender's discarding of the output queue never cuts a frame short.
     long write(const char *data, long count, int timeoutMs) override {
         if (!port_.isOpen()) return -1;
         if (port_.write(data, count) < 0) return -1;
@@ -73,20 +81,39 @@ public:
             port_.waitForBytesWritten(static_cast<int>(timeoutMs - clock.elapsed()));
         if (port_.error() == QSerialPort::TimeoutError) port_.clearError();
         if (!port_.isOpen()) return -1;
-        return count - static_cast<long>(port_.bytesToWrite());
+        long pending = static_cast<long>(port_.bytesToWrite()) + waitForLine(clock, timeoutMs);
+        return count - std::min(count, pending);
     }
 
     void flushInput() override {
         if (port_.isOpen()) port_.clear(QSerialPort::Input);
     }
 
+    // Only bytes still held here are discarded (they are left from a write that timed
+    // out); what the driver took is on its way to the camera or, on a pseudo-terminal,
+    // already with the far end, and stays there.
     void flushOutput() override {
-        if (port_.isOpen()) port_.clear(QSerialPort::Output);
+        if (port_.isOpen() && port_.bytesToWrite() > 0) port_.clear(QSerialPort::Output);
     }
 
     std::string errorText() const override { return port_.errorString().toStdString(); }
 
 private:
+    // Bytes the driver still holds for the line once the time is up (0 when all went out).
+    long waitForLine(const QElapsedTimer &clock, int timeoutMs) {
+#ifdef Q_OS_UNIX
+        int pending = 0;
+        while (ioctl(static_cast<int>(port_.handle()), TIOCOUTQ, &pending) == 0 && pending > 0) {
+            if (clock.elapsed() >= timeoutMs) return pending;
+            QThread::usleep(500);
+        }
+#else
+        Q_UNUSED(clock);
+        Q_UNUSED(timeoutMs);
+#endif
+        return 0;
+    }
+
     QSerialPort port_;
 };
 

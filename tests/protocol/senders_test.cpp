@@ -1,7 +1,10 @@
+#include <unistd.h>
+
 #include "protocol/command_frame.h"
 #include "tests/support/app_fixture.h"
 
 #include "app/quelvane.h"
+#include "platform/rs232.h"
 
 namespace {
 
@@ -66,5 +69,32 @@ INSTANTIATE_TEST_SUITE_P(Families, Senders, ::testing::Values(
                "81 99 AB 00 05 06 02 00 01 FF", kSetCommandTitle}),
     [](const auto &info) { return std::string(info.param.name); });
 // clang-format on
+
+}  // namespace
+
+namespace {
+
+class SenderQueues : public support::AppFixture {};
+
+// The input queue is discarded before each write: reply bytes not yet read are lost.
+TEST_F(SenderQueues, DiscardUnreadRepliesButNeverAnEarlierFrame) {
+    connect();
+    reply(hex("90 41 FF"));
+    // Wait for the bytes without processing events, so the receiver does not read them.
+    for (int i = 0; i < 2000 && GetInQLen(ComPort) < 3; ++i) usleep(1000);
+    ASSERT_EQ(GetInQLen(ComPort), 3);
+    CommandFrame first;
+    first.address = 1;
+    first.data[0] = 0x07;
+    first.data[1] = 0x02;
+    first.length = 6;
+    CommandFrame second = first;
+    second.data[1] = 0x03;
+    SetCommand(first);
+    SetCommand(second);  // back to back: the far end reads only afterwards
+    EXPECT_EQ(support::hexOf(sent(12)), "81 01 04 07 02 FF 81 01 04 07 03 FF");
+    settle(50);
+    EXPECT_EQ(log().find("90 41 FF"), std::string::npos) << log();
+}
 
 }  // namespace

@@ -4,6 +4,9 @@
 
 #include "platform/ui.h"
 
+// The run-in commits these controls by number.
+static_assert(FOCUS_NEAR == 6 && FOCUS_FAR == 9 && FOCUS_POSITION == 13);
+
 int32_t Event_Idx = 1;
 int32_t FocusCount = 0;
 

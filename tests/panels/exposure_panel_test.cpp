@@ -54,11 +54,7 @@ TEST(ExposurePanelCases, CoverEveryRow) {
 
 class ExposurePanel : public support::AppFixture {
 protected:
-    int visible(int control) {
-        int value = -1;
-        GetCtrlAttribute(panel(PANEL_EXPOSURE), control, ATTR_VISIBLE, value);
-        return value;
-    }
+    int visible(int control) { return support::attributeOf(panel(PANEL_EXPOSURE), control, ATTR_VISIBLE); }
 };
 
 TEST_F(ExposurePanel, MainsFrequencyChoosesTheShutterListEvenWithThePortClosed) {

@@ -31,6 +31,9 @@ std::string rowCaseName(const ::testing::TestParamInfo<RowCase> &info);
 // callbacks must cope with any value a control can hold).
 void setValue(int panel, int control, int value);
 
+// A control attribute (ATTR_DIMMED, ATTR_VISIBLE, ...), -1 when it cannot be read.
+int attributeOf(int panel, int control, int attribute);
+
 class PanelRows : public AppFixture, public ::testing::WithParamInterface<RowCase> {};
 
 // Every row of `rows` is committed by at least one of `cases`.

@@ -22,6 +22,12 @@ void setValue(int panel, int control, int value) {
     ASSERT_EQ(read, value) << "control " << control << " cannot hold " << value;
 }
 
+int attributeOf(int panel, int control, int attribute) {
+    int value = -1;
+    GetCtrlAttribute(panel, control, attribute, value);
+    return value;
+}
+
 void expectEveryRowCovered(std::span<const panels::Row> rows, const std::vector<RowCase> &cases) {
     for (const panels::Row &r : rows) {
         bool covered = false;

@@ -53,11 +53,7 @@ TEST(WhiteBalancePanelCases, CoverEveryRow) {
 
 class WhiteBalancePanel : public support::AppFixture {
 protected:
-    int onePushDimmed() {
-        int value = -1;
-        GetCtrlAttribute(panel(PANEL_WHITEBALANCE), WB_ONE_PUSH, ATTR_DIMMED, value);
-        return value;
-    }
+    int onePushDimmed() { return support::attributeOf(panel(PANEL_WHITEBALANCE), WB_ONE_PUSH, ATTR_DIMMED); }
 };
 
 TEST_F(WhiteBalancePanel, OnePushTriggerIsUsableInOnePushModeOnly) {

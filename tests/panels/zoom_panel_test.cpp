@@ -54,13 +54,8 @@ constexpr int kNeverDimmed[] = {ZOOM_DZOOM_STOP, ZOOM_DZOOM};
 
 class ZoomPanel : public support::AppFixture {
 protected:
-    int dimmed(int control) {
-        int value = -1;
-        GetCtrlAttribute(panel(PANEL_ZOOM), control, ATTR_DIMMED, value);
-        return value;
-    }
     void expectDimmed(std::span<const int> controls, int expected, const char *when) {
-        for (int c : controls) EXPECT_EQ(dimmed(c), expected) << "control " << c << ", " << when;
+        for (int c : controls) EXPECT_EQ(support::attributeOf(panel(PANEL_ZOOM), c, ATTR_DIMMED), expected) << "control " << c << ", " << when;
     }
 };
 

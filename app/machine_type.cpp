@@ -5,6 +5,7 @@
 #include "resources/general_panel.h"
 #include "resources/other_panel.h"
 #include "resources/panel_ids.h"
+#include "resources/zoom_panel.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ constexpr MachineRow kRows[] = {
     {PANEL_GENERAL, GENERAL_FOCUS_POS, ATTR_MAX_VALUE, 0xD000, 0xD000},
     {PANEL_GENERAL, GENERAL_FOCUS_POS, ATTR_MIN_VALUE, 0x1000, 0x1000},
     {PANEL_GENERAL, GENERAL_FOCUS_POS, kMachineValue,  0x1000, 0x1000},
-    // The zoom panel's zoom position (maximum 0x4000 / 0x7AC0) joins here.
+    {PANEL_ZOOM,    ZOOM_POSITION,     ATTR_MAX_VALUE, 0x4000, 0x7AC0},
     {PANEL_CHIP,    CHIP_GAMMA,        ATTR_MAX_VALUE, 4,      5},
     {PANEL_OTHER,   OTHER_MEM_NUMBER,  ATTR_MAX_VALUE, 5,      99},
 };

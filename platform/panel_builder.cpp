@@ -116,7 +116,10 @@ private:
         } else {
             g.layout->addWidget(w, row, col, 1, 2);
         }
-        if (c.dimmed) w->setEnabled(false);
+        if (c.dimmed) {
+            w->setEnabled(false);
+            if (rec.label) rec.label->setEnabled(false);  // as SetCtrlAttribute dims it
+        }
         if (!c.visible) {
             w->setVisible(false);
             if (rec.label) rec.label->setVisible(false);

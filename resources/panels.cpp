@@ -18,6 +18,7 @@ const platform::PanelDesc *const kAllPanels[] = {
     &kMainPanel,
     &kRawPanel,
     &kGeneralPanel, &kPrivacyPanel, &kInquiryPanel, &kOtherPanel, &kChipPanel, &kPanTiltPanel,
+    &kZoomPanel, &kFocusPanel, &kWhiteBalancePanel, &kExposurePanel, &kImagePanel,
 };
 
 }  // namespace

@@ -9,6 +9,7 @@ namespace resources {
 extern const platform::PanelDesc kMainPanel;
 extern const platform::PanelDesc kRawPanel;
 extern const platform::PanelDesc kGeneralPanel, kPrivacyPanel, kInquiryPanel, kOtherPanel, kChipPanel, kPanTiltPanel;
+extern const platform::PanelDesc kZoomPanel, kFocusPanel, kWhiteBalancePanel, kExposurePanel, kImagePanel;
 
 std::span<const int> tabPages();
 std::span<const platform::PanelDesc *const> allPanels();

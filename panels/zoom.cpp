@@ -1,0 +1,69 @@
+// The zoom panel: 8x 01 04 07 .. (zoom drive), 47 0p 0q 0r 0s (zoom position),
+// 06 .. (digital zoom drive), 36 0p (digital zoom mode), 46 00 00 0p 0q (digital zoom
+// position), each followed by FF.
+#include "panels/zoom.h"
+
+#include "platform/ui.h"
+#include "resources/zoom_panel.h"
+
+namespace {
+
+using namespace panels;
+
+// clang-format off
+// Zoom positions of the optical ratios ×1 .. ×20, as the four nibble bytes the camera
+// takes.
+constexpr uint8_t kZoomRatios[20][4] = {
+    {0x00, 0x00, 0x00, 0x00}, {0x01, 0x08, 0x05, 0x01}, {0x02, 0x02, 0x0B, 0x0E}, {0x02, 0x08, 0x0F, 0x06},
+    {0x02, 0x0D, 0x04, 0x05}, {0x03, 0x00, 0x08, 0x06}, {0x03, 0x03, 0x02, 0x00}, {0x03, 0x05, 0x04, 0x09},
+    {0x03, 0x07, 0x01, 0x0E}, {0x03, 0x08, 0x0B, 0x03}, {0x03, 0x0A, 0x01, 0x02}, {0x03, 0x0B, 0x04, 0x02},
+    {0x03, 0x0C, 0x04, 0x07}, {0x03, 0x0D, 0x02, 0x05}, {0x03, 0x0D, 0x0D, 0x0F}, {0x03, 0x0E, 0x07, 0x0B},
+    {0x03, 0x0E, 0x0F, 0x0B}, {0x03, 0x0F, 0x06, 0x04}, {0x03, 0x0F, 0x0B, 0x0A}, {0x04, 0x00, 0x00, 0x00},
+};
+
+// Digital zoom positions of ×1 .. ×12 (00, 80, AA, C0, CC, D5, DB, E0, E3, E6, E8, EB)
+// as two nibble bytes.
+constexpr uint8_t kDigitalZoomRatios[12][2] = {
+    {0x00, 0x00}, {0x08, 0x00}, {0x0A, 0x0A}, {0x0C, 0x00}, {0x0C, 0x0C}, {0x0D, 0x05},
+    {0x0D, 0x0B}, {0x0E, 0x00}, {0x0E, 0x03}, {0x0E, 0x06}, {0x0E, 0x08}, {0x0E, 0x0B},
+};
+
+// The controls that drive the digital zoom on its own: usable in separate mode only.
+constexpr int kSeparateModeControls[] = {
+    ZOOM_DZOOM_TELE_VARIABLE, ZOOM_DZOOM_WIDE_VARIABLE, ZOOM_DZOOM_X1MAX, ZOOM_DZOOM_SPEED,
+    ZOOM_DZOOM_RATIO,
+};
+// clang-format on
+
+void dimSeparateModeControls(int panel, int control) {
+    int separate = 0;
+    GetCtrlVal(panel, control, separate);
+    for (int c : kSeparateModeControls) SetCtrlAttribute(panel, c, ATTR_DIMMED, separate == 0);
+}
+
+// clang-format off
+constexpr Row kRows[] = {
+    row(ZOOM_POSITION,            {0x47},             {wordNibbles()}),
+    row(ZOOM_RATIO,               {0x47},             {tableRow(kZoomRatios)}),
+    row(ZOOM_STOP,                {0x07, 0x00}),
+    row(ZOOM_TELE,                {0x07, 0x02}),
+    row(ZOOM_WIDE,                {0x07, 0x03}),
+    row(ZOOM_TELE_VARIABLE,       {0x07},             {plus(0x20, ZOOM_SPEED)}),
+    row(ZOOM_WIDE_VARIABLE,       {0x07},             {plus(0x30, ZOOM_SPEED)}),
+    row(ZOOM_DZOOM,               {0x06},             {onOff(0x02, 0x03)}),
+    row(ZOOM_DZOOM_MODE,          {0x36},             {onOff(0x01, 0x00)}, dimSeparateModeControls),
+    row(ZOOM_DZOOM_RATIO,         {0x46, 0x00, 0x00}, {tableRow(kDigitalZoomRatios)}),
+    row(ZOOM_DZOOM_X1MAX,         {0x06, 0x10}),
+    row(ZOOM_DZOOM_STOP,          {0x06, 0x00}),
+    row(ZOOM_DZOOM_TELE_VARIABLE, {0x06},             {plus(0x20, ZOOM_DZOOM_SPEED)}),
+    row(ZOOM_DZOOM_WIDE_VARIABLE, {0x06},             {plus(0x30, ZOOM_DZOOM_SPEED)}),
+};
+// clang-format on
+
+}  // namespace
+
+std::span<const panels::Row> panels::zoomRows() { return kRows; }
+
+int SetCommandZoom(int panel, int control, int event, void *, int, int) {
+    return panels::sendRow(panel, control, event, kRows);
+}

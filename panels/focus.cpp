@@ -10,9 +10,6 @@ namespace {
 
 using namespace panels;
 
-// The near limit control holds the upper byte of the limit position; the lower byte
-// goes out as a constant 00 00 pair of nibbles.
-constexpr Field kZeroByte = onOff(0x00, 0x00);
 
 // clang-format off
 constexpr Row kRows[] = {
@@ -31,7 +28,7 @@ constexpr Row kRows[] = {
     row(FOCUS_NORMAL_AF2,      {0x57},       {onOff(0x00, 0x01)}),
     row(FOCUS_ZOOM_TRIGGER_AF, {0x57, 0x02}),
     row(FOCUS_AF_TIME_SET,     {0x27},       {byteNibbles(FOCUS_AF_MOVE_TIME), byteNibbles(FOCUS_AF_INTERVAL)}),
-    row(FOCUS_NEAR_LIMIT,      {0x28},       {byteNibbles(), kZeroByte, kZeroByte}),
+    row(FOCUS_NEAR_LIMIT,      {0x28},       {byteNibbles(), fixed(0x00, 2)}),
 };
 // clang-format on
 

@@ -15,8 +15,8 @@ constexpr platform::GroupDesc kGroups[] = {
     {"Camera",             0, 1, 1, 1, 1},
     {"Selected address",   0, 2, 1, 1, 8},
     {"Chain commands",     0, 3, 1, 1, 3},
-    {"",                   1, 0, 1, 4, 1, 3},
-    {"Message log (right-click to clear)", 2, 0, 1, 4, 1, 2},
+    {"",                   1, 0, 1, 4, 1, 0},
+    {"Message log (right-click to clear)", 2, 0, 1, 4, 1, 1},
 };
 
 constexpr RingItem kBaudRates[] = {

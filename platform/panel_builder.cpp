@@ -1,5 +1,7 @@
 // Builds the Qt widgets of a panel description: titled group boxes on a grid, one cell
 // per control, labels linked to their fields, and the signals that make a commit.
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
@@ -64,6 +66,14 @@ public:
         auto *grid = new QGridLayout(page);
         grid->setContentsMargins(6, 6, 6, 6);
         grid->setSpacing(6);
+        int lastRow = 0;
+        bool stretches = false;
+        for (const GroupDesc &g : desc_.groups) {
+            lastRow = std::max(lastRow, g.row + g.rowSpan - 1);
+            stretches = stretches || g.stretch > 0;
+        }
+        // Without a stretching group the groups keep their height at the top of the page.
+        if (!stretches) grid->setRowStretch(lastRow + 1, 1);
         for (const GroupDesc &g : desc_.groups) {
             QWidget *box = g.title && *g.title ? new QGroupBox(QString::fromUtf8(g.title))
                                                : new QWidget;

@@ -16,6 +16,8 @@ constexpr int kTabPages[] = {
 
 const platform::PanelDesc *const kAllPanels[] = {
     &kMainPanel,
+    &kIrisPanel,
+    &kRunInPanel,
 };
 
 }  // namespace

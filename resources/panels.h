@@ -7,6 +7,8 @@
 namespace resources {
 
 extern const platform::PanelDesc kMainPanel;
+extern const platform::PanelDesc kIrisPanel;
+extern const platform::PanelDesc kRunInPanel;
 
 std::span<const int> tabPages();
 std::span<const platform::PanelDesc *const> allPanels();

@@ -80,8 +80,10 @@ public:
         if (port_.isOpen()) port_.clear(QSerialPort::Input);
     }
 
+    // Only what the port still holds is discarded: bytes the system already took are on
+    // their way to the line, and a frame written back to back must not cut off the last.
     void flushOutput() override {
-        if (port_.isOpen()) port_.clear(QSerialPort::Output);
+        if (port_.isOpen() && port_.bytesToWrite() > 0) port_.clear(QSerialPort::Output);
     }
 
     std::string errorText() const override { return port_.errorString().toStdString(); }

@@ -114,7 +114,7 @@ void BurninFixture::postTick() {
     });
 }
 
-std::string BurninFixture::frameTrace(const std::string &bytes) {
+std::string frameTrace(const std::string &bytes) {
     std::string trace = std::string(kSetCommandTitle) + "Send : ";
     for (uint8_t b : hex(bytes)) {
         char buf[8];
@@ -124,7 +124,7 @@ std::string BurninFixture::frameTrace(const std::string &bytes) {
     return trace + "\n";
 }
 
-std::string BurninFixture::readLine(const std::string &bytes) { return hexOf(hex(bytes)) + " \n"; }
+std::string readLine(const std::string &bytes) { return hexOf(hex(bytes)) + " \n"; }
 
 // A job posted while posted events are being handled waits for the next event
 // processing, so each re-post moves the job one event processing further.

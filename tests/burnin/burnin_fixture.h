@@ -70,13 +70,13 @@ protected:
     int runin() const { return panel(16); }
     void tick();              // one tick of the run-in timer, as the event loop delivers it
     static void postTick();   // a tick that arrives at the next event processing
-    // The run-in's log trace of a frame sent.
-    static std::string frameTrace(const std::string &bytes);
-    // The receiver's log line for bytes read.
-    static std::string readLine(const std::string &bytes);
 
     std::unique_ptr<CameraStandIn> chain;
 };
+
+// The log trace of a frame sent, and the receiver's log line for bytes read.
+std::string frameTrace(const std::string &bytes);
+std::string readLine(const std::string &bytes);
 
 // Runs `job` at the n-th event processing from now (1: the next one).
 void atEventProcessing(int n, std::function<void()> job);

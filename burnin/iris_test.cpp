@@ -30,7 +30,9 @@ struct RegisterPair {
     void (*send)(const CommandFrame &frame);
 };
 
-void sendByCopy(const CommandFrame &frame) { SetNVP2400Command(frame); }
+void sendByCopy(const CommandFrame &frame) {
+    SetNVP2400Command(frame);
+}
 
 // clang-format off
 constexpr RegisterPair kSetIris{0x562, sendByCopy};
@@ -47,7 +49,8 @@ CommandFrame registerWrite(uint8_t address, uint16_t reg, uint8_t value) {
                             static_cast<uint8_t>(reg & 0xF),
                             static_cast<uint8_t>(value >> 4),
                             static_cast<uint8_t>(value & 0xF)};
-    for (size_t i = 0; i < sizeof data; ++i) f.data[i] = data[i];
+    for (size_t i = 0; i < sizeof data; ++i)
+        f.data[i] = data[i];
     f.length = kRegisterWriteLength;
     return f;
 }

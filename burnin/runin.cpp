@@ -54,12 +54,14 @@ int awaitReply(int budget, Pump pump) {
 void logCollected(const char *verdict, uint8_t expected) {
     ShowMessage("\n %s: Original: %02X Reply: %02X \n", verdict, expected, u8ReplyBuf[0]);
     int count = u8ReplyBufIdx < sizeof u8ReplyBuf ? u8ReplyBufIdx : sizeof u8ReplyBuf;
-    for (int i = 0; i < count; ++i) ShowMessage("\n Idx:%d -- %02X \n", i, u8ReplyBuf[i]);
+    for (int i = 0; i < count; ++i)
+        ShowMessage("\n Idx:%d -- %02X \n", i, u8ReplyBuf[i]);
 }
 
 void putWordNibbles(uint8_t *out, int16_t value) {
     auto v = static_cast<uint16_t>(value);
-    for (int i = 0; i < 4; ++i) out[i] = static_cast<uint8_t>(v >> (12 - 4 * i) & 0xF);
+    for (int i = 0; i < 4; ++i)
+        out[i] = static_cast<uint8_t>(v >> (12 - 4 * i) & 0xF);
 }
 
 void runStep() {
@@ -135,7 +137,9 @@ void RunIn_SetPanTiltCommand(CommandFrame &frame, int address, int pollCount) {
     uint8_t bytes[kMaxFrameLength];
     std::memset(bytes, 0xFF, sizeof bytes);
     // Header, 01 06, command byte and FF need five bytes; the buffer holds sixteen.
-    int length = frame.length < 5 ? 5 : frame.length > kMaxFrameLength ? kMaxFrameLength : frame.length;
+    int length = frame.length < 5                 ? 5
+                 : frame.length > kMaxFrameLength ? kMaxFrameLength
+                                                  : frame.length;
     bytes[0] = static_cast<uint8_t>(0x80 + address);
     bytes[1] = 0x01;
     bytes[2] = 0x06;

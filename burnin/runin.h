@@ -4,9 +4,9 @@
 #pragma once
 #include "protocol/command_frame.h"
 
-extern int gs32RunIn_DevNum;      // cameras found by the last successful check, 0 until one
-extern int gs32_RunInStep;        // current step: 0, then 10..16
-extern int gs32_RunInStepTicks;   // handled ticks in the current step
+extern int gs32RunIn_DevNum;            // cameras found by the last successful check, 0 until one
+extern int gs32_RunInStep;              // current step: 0, then 10..16
+extern int gs32_RunInStepTicks;         // handled ticks in the current step
 extern unsigned char gu8TimerExecFlag;  // set while a tick is handled
 
 constexpr const char *kTimerReentryLine =

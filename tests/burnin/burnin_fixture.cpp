@@ -11,8 +11,8 @@
 #include "burnin/iris_test.h"
 #include "burnin/runin.h"
 #include "platform/event_relay.h"
-#include "platform/ui.h"
 #include "platform/rs232.h"
+#include "platform/ui.h"
 #include "platform/ui_registry.h"
 #include "platform/util.h"
 #include "protocol/command_frame.h"
@@ -114,6 +114,21 @@ void BurninFixture::postTick() {
     });
 }
 
+void BurninFixture::countThreeCameras() {
+    chain->script({acknowledge("88 30 04 FF")});
+    commit(runin(), RUNIN_CHECK);
+    ASSERT_EQ(gs32RunIn_DevNum, 3);
+    chain->frames.clear();
+    chain->pausesPerWait.clear();
+    clearLog();
+}
+
+std::string centreFrame(int address) {
+    char head[4];
+    std::snprintf(head, sizeof head, "%02X ", 0x80 + address);
+    return head + std::string("01 06 02 12 12 00 00 00 00 00 00 00 00 FF");
+}
+
 std::string frameTrace(const std::string &bytes) {
     std::string trace = std::string(kSetCommandTitle) + "Send : ";
     for (uint8_t b : hex(bytes)) {
@@ -124,7 +139,9 @@ std::string frameTrace(const std::string &bytes) {
     return trace + "\n";
 }
 
-std::string readLine(const std::string &bytes) { return hexOf(hex(bytes)) + " \n"; }
+std::string readLine(const std::string &bytes) {
+    return hexOf(hex(bytes)) + " \n";
+}
 
 // A job posted while posted events are being handled waits for the next event
 // processing, so each re-post moves the job one event processing further.

@@ -27,9 +27,15 @@ struct Answer {
     bool atEvents = false;
 };
 
-inline Answer acknowledge(const std::string &bytes) { return {hex(bytes), 1, 1, false}; }
-inline Answer silence(int pauses) { return {{}, 0, pauses, false}; }
-inline Answer onLastPoll(const std::string &bytes, int pauses) { return {hex(bytes), pauses, pauses, true}; }
+inline Answer acknowledge(const std::string &bytes) {
+    return {hex(bytes), 1, 1, false};
+}
+inline Answer silence(int pauses) {
+    return {{}, 0, pauses, false};
+}
+inline Answer onLastPoll(const std::string &bytes, int pauses) {
+    return {hex(bytes), pauses, pauses, true};
+}
 
 class CameraStandIn {
 public:
@@ -41,13 +47,13 @@ public:
     void script(std::initializer_list<Answer> answers);
     void onPause(double seconds);
 
-    std::vector<Bytes> frames;        // one per wait, as read off the line
-    std::vector<int> pausesPerWait;   // pauses each wait took
-    std::vector<double> requested;    // every pause asked for, in seconds
-    bool overlapped = false;          // bytes beyond the frame were on the line at a wait's start
+    std::vector<Bytes> frames;       // one per wait, as read off the line
+    std::vector<int> pausesPerWait;  // pauses each wait took
+    std::vector<double> requested;   // every pause asked for, in seconds
+    bool overlapped = false;         // bytes beyond the frame were on the line at a wait's start
     // Called at each pause with the wait's number (0-based) and the pause's (1-based).
     std::function<void(int wait, int pause)> atEachPause;
-    bool lineDead = false;            // read nothing (the port is closed or gone)
+    bool lineDead = false;  // read nothing (the port is closed or gone)
 
 private:
     Bytes readFrame();
@@ -68,8 +74,10 @@ protected:
 
     int iris() const { return panel(15); }
     int runin() const { return panel(16); }
-    void tick();              // one tick of the run-in timer, as the event loop delivers it
-    static void postTick();   // a tick that arrives at the next event processing
+    void tick();  // one tick of the run-in timer, as the event loop delivers it
+    static void postTick();
+    // A device check answered with 88 30 04 FF (three cameras); its record is cleared.
+    void countThreeCameras();  // a tick that arrives at the next event processing
 
     std::unique_ptr<CameraStandIn> chain;
 };
@@ -77,6 +85,8 @@ protected:
 // The log trace of a frame sent, and the receiver's log line for bytes read.
 std::string frameTrace(const std::string &bytes);
 std::string readLine(const std::string &bytes);
+// The centre position (kind 128) to a camera.
+std::string centreFrame(int address);
 
 // Runs `job` at the n-th event processing from now (1: the next one).
 void atEventProcessing(int n, std::function<void()> job);

@@ -12,7 +12,8 @@ namespace {
 // The two sweep frames of a value to camera 1.
 std::string sweepFrames(int v) {
     char text[80];
-    std::snprintf(text, sizeof text, "81 99 AB 00 05 0C 02 %02X %02X FF 81 99 AB 00 05 0C 03 %02X %02X FF",
+    std::snprintf(text, sizeof text,
+                  "81 99 AB 00 05 0C 02 %02X %02X FF 81 99 AB 00 05 0C 03 %02X %02X FF",
                   v >> 12 & 0xF, v >> 8 & 0xF, v >> 4 & 0xF, v & 0xF);
     return text;
 }
@@ -175,9 +176,9 @@ TEST_F(IrisTest, SecondStartRunsANestedTestWhoseStopEndsBoth) {
         commit(iris(), IRIS_START);
     });
     runTest();
-    EXPECT_EQ(line, transcript({0, 256,                    // outer, up to the nested start
-                                0, 256, 512, P, 1023, P,   // nested, stopped during its 256
-                                512, P, 1023, P}));        // outer, at its own checks
+    EXPECT_EQ(line, transcript({0, 256,                   // outer, up to the nested start
+                                0, 256, 512, P, 1023, P,  // nested, stopped during its 256
+                                512, P, 1023, P}));       // outer, at its own checks
 }
 
 TEST_F(IrisTest, SweepWithThePortClosedLogsEachFailedWriteAndItsFrame) {

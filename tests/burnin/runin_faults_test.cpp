@@ -8,34 +8,21 @@
 namespace burnin_test {
 namespace {
 
-constexpr const char *kCentreTail = " 01 06 02 12 12 00 00 00 00 00 00 00 00 FF";
-
-std::string centre(int address) { return "8" + std::to_string(address) + kCentreTail; }
-
 // What one camera's command costs when nothing can go out: the failed write, the
 // time-out after the whole budget, and still the frame.
 std::string failedCommand(int address, const char *leftInCollector) {
     char timeout[64];
     std::snprintf(timeout, sizeof timeout, "\n TimOut: Original: %02X Reply: %s \n",
                   0x80 + 16 * address, leftInCollector);
-    return std::string("Commend Transmit Error\n") + timeout +
-           frameTrace(centre(address));
+    return std::string("Commend Transmit Error\n") + timeout + frameTrace(centreFrame(address));
 }
 
-class RunInFaults : public BurninFixture {
-protected:
-    void countThreeCameras() {
-        chain->script({acknowledge("88 30 04 FF")});
-        commit(runin(), RUNIN_CHECK);
-        ASSERT_EQ(gs32RunIn_DevNum, 3);
-        tick();  // step 0
-        clearLog();
-    }
-};
+using RunInFaults = BurninFixture;
 
 TEST_F(RunInFaults, PortClosedUnderTheRunInLogsEachFailureAndGoesOn) {
     connect();
     countThreeCameras();
+    tick();  // step 0
     disconnect();
     chain->lineDead = true;
     size_t before = chain->requested.size();
@@ -50,11 +37,12 @@ TEST_F(RunInFaults, PortClosedUnderTheRunInLogsEachFailureAndGoesOn) {
 TEST_F(RunInFaults, DeviceVanishingMidWaitClosesThePortOnceAndTheRunInGoesOn) {
     connect();
     countThreeCameras();
+    tick();  // step 0
     // Camera 1 acknowledges; the far end of the line goes away while camera 2 is
-    // awaited (wait 0 was the device check).
+    // awaited.
     chain->script({acknowledge("90 41 FF"), silence(99)});
     chain->atEachPause = [this](int wait, int pause) {
-        if (wait != 2 || pause != 1) return;
+        if (wait != 1 || pause != 1) return;
         chain->lineDead = true;
         pty().closeMaster();
     };
@@ -69,16 +57,16 @@ TEST_F(RunInFaults, DeviceVanishingMidWaitClosesThePortOnceAndTheRunInGoesOn) {
     EXPECT_EQ(switchOn, 0);
     // Camera 1 was answered; camera 2's frame went out, its wait ran out; camera 3's
     // write failed.
-    EXPECT_EQ(text.substr(0, text.find(lost)),
-              readLine("90 41 FF") + frameTrace(centre(1)));
+    EXPECT_EQ(text.substr(0, text.find(lost)), readLine("90 41 FF") + frameTrace(centreFrame(1)));
     std::string after = text.substr(text.find('\n', text.find(lost) + 1) + 1);
-    EXPECT_EQ(after, "\n TimOut: Original: A0 Reply: 90 \n" + frameTrace(centre(2)) +
+    EXPECT_EQ(after, "\n TimOut: Original: A0 Reply: 90 \n" + frameTrace(centreFrame(2)) +
                          failedCommand(3, "90"));
 
     // The next steps go on logging failures; each tick returns after its budgets.
     clearLog();
     size_t before = chain->requested.size();
-    for (int t = 0; t < 5; ++t) tick();  // the rest of step 10, then step 11's first tick
+    for (int t = 0; t < 5; ++t)
+        tick();  // the rest of step 10, then step 11's first tick
     EXPECT_EQ(gs32_RunInStep, 11);
     EXPECT_EQ(chain->requested.size() - before, 3u * 99u);
     std::string left = log();

@@ -12,26 +12,7 @@ namespace {
 
 constexpr const char *kAddressSetTrace =
     "\n===============  Address Set  ===============\nSend : 88  30  01  FF\n";
-constexpr const char *kCentre = "01 06 02 12 12 00 00 00 00 00 00 00 00 FF";  // kind 128
-
-std::string centreFrame(int address) {
-    char head[4];
-    std::snprintf(head, sizeof head, "%02X ", 0x80 + address);
-    return head + std::string(kCentre);
-}
-
-class RunIn : public BurninFixture {
-protected:
-    // A device check answered with 88 30 04 FF: three cameras.
-    void countThreeCameras() {
-        chain->script({acknowledge("88 30 04 FF")});
-        commit(runin(), RUNIN_CHECK);
-        ASSERT_EQ(gs32RunIn_DevNum, 3);
-        chain->frames.clear();
-        chain->pausesPerWait.clear();
-        clearLog();
-    }
-};
+using RunIn = BurninFixture;
 
 // ---- device check -------------------------------------------------------------------
 
@@ -100,7 +81,8 @@ TEST_F(RunIn, FirstTickOfAStepSendsToEachCameraAfterTheLastOnesWait) {
     EXPECT_TRUE(chain->frames.empty());
     EXPECT_EQ(gs32_RunInStep, 10);
     tick();  // first tick of step 10
-    ASSERT_EQ(chain->frames.size(), 3u) << chain->requested.size() << " " << chain->pausesPerWait.size();
+    ASSERT_EQ(chain->frames.size(), 3u)
+        << chain->requested.size() << " " << chain->pausesPerWait.size();
     EXPECT_EQ(hexOf(chain->frames[0]), centreFrame(1));
     EXPECT_EQ(hexOf(chain->frames[1]), centreFrame(2));
     EXPECT_EQ(hexOf(chain->frames[2]), centreFrame(3));
@@ -218,17 +200,23 @@ TEST_F(RunIn, EachStepSendsItsPositionOnItsFirstTickOnly) {
     gs32RunIn_DevNum = 1;
     // step: 0, 10 (5), 11 (3), 12 (2), 13 (2), 14 (3), 15 (2), 16 (2), 11
     const int ticksOfSteps[] = {1, 5, 3, 2, 2, 3, 2, 2, 1};
-    const char *kinds[] = {"", "00 00 00 00 00 00 00 00", "0F 0D 04 0B 00 00 00 00",
-                           "0F 0D 04 0B 00 00 0F 0F", "0F 0D 04 0B 00 00 00 00",
-                           "00 02 0B 05 00 00 00 00", "00 02 0B 05 0F 0F 0A 0C",
-                           "00 02 0B 05 00 00 00 00", "0F 0D 04 0B 00 00 00 00"};
+    const char *kinds[] = {"",
+                           "00 00 00 00 00 00 00 00",
+                           "0F 0D 04 0B 00 00 00 00",
+                           "0F 0D 04 0B 00 00 0F 0F",
+                           "0F 0D 04 0B 00 00 00 00",
+                           "00 02 0B 05 00 00 00 00",
+                           "00 02 0B 05 0F 0F 0A 0C",
+                           "00 02 0B 05 00 00 00 00",
+                           "0F 0D 04 0B 00 00 00 00"};
     for (size_t s = 0; s < std::size(ticksOfSteps); ++s) {
         for (int t = 0; t < ticksOfSteps[s]; ++t) {
             size_t before = chain->frames.size();
             chain->script({acknowledge("90 41 FF")});
             tick();
             bool first = t == 0 && s > 0;
-            ASSERT_EQ(chain->frames.size(), before + (first ? 1 : 0)) << "step " << s << " tick " << t;
+            ASSERT_EQ(chain->frames.size(), before + (first ? 1 : 0))
+                << "step " << s << " tick " << t;
             if (!first) continue;
             EXPECT_EQ(hexOf(chain->frames.back()),
                       "81 01 06 02 12 12 " + std::string(kinds[s]) + " FF");
@@ -251,8 +239,8 @@ TEST_F(RunIn, TicksDuringAWaitAreRefusedAndNotCounted) {
     tick();
     const std::string reentry = kTimerReentryLine;
     EXPECT_EQ(log(), readLine("90 41 FF") + frameTrace(centreFrame(1)) + reentry + reentry +
-                         readLine("A0 41 FF") + frameTrace(centreFrame(2)) +
-                         readLine("B0 41 FF") + frameTrace(centreFrame(3)));
+                         readLine("A0 41 FF") + frameTrace(centreFrame(2)) + readLine("B0 41 FF") +
+                         frameTrace(centreFrame(3)));
     EXPECT_EQ(gs32_RunInStep, 10);
     EXPECT_EQ(gs32_RunInStepTicks, 1);
     EXPECT_EQ(gu8TimerExecFlag, 0);
@@ -269,7 +257,8 @@ TEST_F(RunIn, ItsTimerRunsTheStepsOnceACheckHasCountedTheCameras) {
     chain->script({acknowledge("88 30 02 FF")});
     commit(runin(), RUNIN_CHECK);
     ASSERT_EQ(gs32RunIn_DevNum, 1);
-    for (int i = 0; i < 4; ++i) chain->script({acknowledge("90 41 FF")});
+    for (int i = 0; i < 4; ++i)
+        chain->script({acknowledge("90 41 FF")});
     SetCtrlAttribute(runin(), RUNIN_TIMER, ATTR_INTERVAL, 2);
     SetCtrlAttribute(runin(), RUNIN_TIMER, ATTR_ENABLED, 1);
     bool moved = waitFor([&] { return chain->frames.size() >= 3; }, 5000);

@@ -11,7 +11,7 @@ enum Group { G_RUNIN };
 
 // clang-format off
 constexpr platform::GroupDesc kGroups[] = {
-    {"Multi-machine run-in", 0, 0, 1, 1, 1},
+    {"Multi-machine run-in", 0, 0, 1, 1, 3},
     {"",                     1, 0, 1, 1, 1, 1},  // keeps the group at the top of the page
 };
 

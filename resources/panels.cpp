@@ -19,6 +19,8 @@ const platform::PanelDesc *const kAllPanels[] = {
     &kRawPanel,
     &kGeneralPanel, &kPrivacyPanel, &kInquiryPanel, &kOtherPanel, &kChipPanel, &kPanTiltPanel,
     &kZoomPanel, &kFocusPanel, &kWhiteBalancePanel, &kExposurePanel, &kImagePanel,
+    &kIrisPanel,
+    &kRunInPanel,
 };
 
 }  // namespace

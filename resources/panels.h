@@ -10,6 +10,8 @@ extern const platform::PanelDesc kMainPanel;
 extern const platform::PanelDesc kRawPanel;
 extern const platform::PanelDesc kGeneralPanel, kPrivacyPanel, kInquiryPanel, kOtherPanel, kChipPanel, kPanTiltPanel;
 extern const platform::PanelDesc kZoomPanel, kFocusPanel, kWhiteBalancePanel, kExposurePanel, kImagePanel;
+extern const platform::PanelDesc kIrisPanel;
+extern const platform::PanelDesc kRunInPanel;
 
 std::span<const int> tabPages();
 std::span<const platform::PanelDesc *const> allPanels();

@@ -1,0 +1,109 @@
+// The iris of the selected camera through its NVP2400 image-processor registers:
+//   8x 99 AB 0r 0r 0r 0r 0v 0v FF   writes byte v into register r (nibbles, MSB first)
+// A 16-bit iris value goes into a register pair, upper byte first:
+//   set iris value   0x562 / 0x563   SetNVP2400Command
+//   sweep test       0x5C2 / 0x5C3   SetNVP2400Command2
+#include "burnin/iris_test.h"
+
+#include <cstdint>
+
+#include "app/quelvane.h"
+#include "platform/ui.h"
+#include "platform/util.h"
+#include "protocol/command_frame.h"
+#include "resources/iris_panel.h"
+
+int StopIrisTest = 0;
+
+namespace {
+
+constexpr int kLowest = 0;
+constexpr int kHighest = 0x3FF;
+constexpr int kStep = 0x100;
+constexpr int kCycles = 100;
+constexpr double kRampPause = 0.5;
+constexpr uint8_t kRegisterWrite = 0xAB;
+constexpr int kRegisterWriteLength = 10;
+
+struct RegisterPair {
+    uint16_t upper;  // the lower byte's register follows it
+    void (*send)(const CommandFrame &frame);
+};
+
+void sendByCopy(const CommandFrame &frame) {
+    SetNVP2400Command(frame);
+}
+
+// clang-format off
+constexpr RegisterPair kSetIris{0x562, sendByCopy};
+constexpr RegisterPair kSweep  {0x5C2, SetNVP2400Command2};
+// clang-format on
+
+CommandFrame registerWrite(uint8_t address, uint16_t reg, uint8_t value) {
+    CommandFrame f;
+    f.address = address;
+    const uint8_t data[] = {kRegisterWrite,
+                            static_cast<uint8_t>(reg >> 12 & 0xF),
+                            static_cast<uint8_t>(reg >> 8 & 0xF),
+                            static_cast<uint8_t>(reg >> 4 & 0xF),
+                            static_cast<uint8_t>(reg & 0xF),
+                            static_cast<uint8_t>(value >> 4),
+                            static_cast<uint8_t>(value & 0xF)};
+    for (size_t i = 0; i < sizeof data; ++i)
+        f.data[i] = data[i];
+    f.length = kRegisterWriteLength;
+    return f;
+}
+
+void writePair(const RegisterPair &pair, uint8_t address, uint16_t value) {
+    pair.send(registerWrite(address, pair.upper, static_cast<uint8_t>(value >> 8)));
+    pair.send(registerWrite(address, static_cast<uint16_t>(pair.upper + 1),
+                            static_cast<uint8_t>(value & 0xFF)));
+}
+
+// One ramp from `first` in steps of `step` within 0..0x3FF. The stop flag is looked at
+// after each value's writes; events (a stop commit among them) get through only after
+// a value whose writes did not see the flag.
+void ramp(uint8_t address, int first, int step) {
+    for (int v = first; v >= kLowest && v <= kHighest; v += step) {
+        writePair(kSweep, address, static_cast<uint16_t>(v));
+        if (StopIrisTest) return;
+        ProcessSystemEvents();
+    }
+}
+
+}  // namespace
+
+int IRIS_DATA_Callback(int panel, int, int event, void *, int, int) {
+    if (event != EVENT_COMMIT) return 0;
+    uint8_t address = deviceAddress();
+    if (!portConnected()) return 0;
+    int value = 0;
+    GetCtrlVal(panel, IRIS_VALUE, value);
+    writePair(kSetIris, address, static_cast<uint16_t>(value & 0xFFFF));
+    return 0;
+}
+
+// Holds the user-interface thread for the whole test; a second start commit at one of
+// its event-processing points runs a complete test of its own inside this one.
+int IRIS_TEST(int panel, int, int event, void *, int, int) {
+    if (event != EVENT_COMMIT) return 0;
+    StopIrisTest = 0;
+    uint8_t address = deviceAddress();
+    for (int left = kCycles; left > 0;) {
+        SetCtrlVal(panel, IRIS_CYCLE, kCycles - left + 1);
+        ramp(address, kLowest, kStep);
+        Delay(kRampPause);
+        ramp(address, kHighest, -kStep);
+        --left;
+        Delay(kRampPause);
+        if (StopIrisTest) break;
+    }
+    return 0;
+}
+
+int IRIS_TEST_STOP(int, int, int event, void *, int, int) {
+    if (event != EVENT_COMMIT) return 0;
+    StopIrisTest = 1;
+    return 0;
+}

@@ -1,0 +1,162 @@
+// The run-in's own senders: write a frame, wait for the addressed camera's acknowledge
+// (y0 41 FF, y0 = 0x80 + 16 x address) on the raw reply collector, judge it, and only
+// then log the frame. The device check waits the same way for 88 30 0w FF.
+#include "burnin/runin.h"
+
+#include <cstdint>
+#include <cstring>
+
+#include "app/quelvane.h"
+#include "app/reply_receiver.h"
+#include "burnin/runin_positions.h"
+#include "platform/rs232.h"
+#include "platform/ui.h"
+#include "platform/util.h"
+#include "protocol/fixed_frames.h"
+#include "protocol/frame_io.h"
+#include "resources/runin_panel.h"
+
+int gs32RunIn_DevNum = 0;
+int gs32_RunInStep = 0;
+int gs32_RunInStepTicks = 0;
+unsigned char gu8TimerExecFlag = 0;
+
+namespace {
+
+constexpr int kCheckPolls = 5;
+constexpr int kCommandPolls = 100;
+constexpr double kPollPause = 0.1;
+constexpr int kMaxCameras = 7;
+constexpr uint8_t kAddressSetHeader = 0x88;
+constexpr uint8_t kPanTiltSpeed = 0x12;
+constexpr uint8_t kAbsolutePosition = 0x02;
+constexpr int kPositionFrameLength = 15;
+
+enum class Pump { EventsOnly, DrawAndEvents };
+
+// Arms the raw reply collector and polls the receiver until it closes the wait or the
+// budget is spent; other callbacks (ticks, the receive callback, the operator) run
+// between polls. Returns the polls left: 0 means the wait ran out, even when the last
+// poll completed the message.
+int awaitReply(int budget, Pump pump) {
+    u8ReplyBufIdx = 0;
+    u8ReplyFlag = 1;
+    while (u8ReplyFlag != 0) {
+        COMCallbackFunction(ComPort, LWRS_RXCHAR, nullptr);
+        if (--budget <= 0) return 0;  // a budget of 0 must not wait for ever
+        Delay(kPollPause);
+        if (pump == Pump::DrawAndEvents) ProcessDrawEvents();
+        ProcessSystemEvents();
+    }
+    return budget;
+}
+
+void logCollected(const char *verdict, uint8_t expected) {
+    ShowMessage("\n %s: Original: %02X Reply: %02X \n", verdict, expected, u8ReplyBuf[0]);
+    int count = u8ReplyBufIdx < sizeof u8ReplyBuf ? u8ReplyBufIdx : sizeof u8ReplyBuf;
+    for (int i = 0; i < count; ++i)
+        ShowMessage("\n Idx:%d -- %02X \n", i, u8ReplyBuf[i]);
+}
+
+void putWordNibbles(uint8_t *out, int16_t value) {
+    auto v = static_cast<uint16_t>(value);
+    for (int i = 0; i < 4; ++i)
+        out[i] = static_cast<uint8_t>(v >> (12 - 4 * i) & 0xF);
+}
+
+void runStep() {
+    const burnin::RunInStep &step = burnin::runInStep(gs32_RunInStep);
+    if (step.kind == burnin::kNoKind) {
+        gs32_RunInStepTicks = 0;
+        gs32_RunInStep = step.next;
+        return;
+    }
+    if (gs32_RunInStepTicks == 0) RunIn_MultiMachineCmd(gs32RunIn_DevNum, step.kind);
+    if (++gs32_RunInStepTicks < step.ticks) return;
+    gs32_RunInStep = step.next;
+    gs32_RunInStepTicks = 0;
+}
+
+}  // namespace
+
+int RunIn_ChkDevices(int, int, int, void *, int, int) {
+    if (ConnectStatus != 1) {
+        MessagePopup(kPortNotConnectTitle, kPortNotConnectText);
+        return 0;
+    }
+    sendAddressSet();
+    if (awaitReply(kCheckPolls, Pump::EventsOnly) == 0) return 0;
+    if (u8ReplyBuf[0] != kAddressSetHeader) return 0;
+    int count = u8ReplyBuf[2] - 1;  // the answer counts the cameras plus one
+    if (count >= 1 && count <= kMaxCameras) gs32RunIn_DevNum = count;
+    return 0;
+}
+
+int RunIn_ChkDevicesButton(int panel, int control, int event, void *data, int data1, int data2) {
+    if (event != EVENT_COMMIT) return 0;
+    return RunIn_ChkDevices(panel, control, event, data, data1, data2);
+}
+
+int RunIn_Timer_CB(int, int, int event, void *, int, int) {
+    if (event != EVENT_TIMER_TICK) return 0;
+    if (gu8TimerExecFlag) {
+        ShowMessage("%s", kTimerReentryLine);
+        return 0;
+    }
+    gu8TimerExecFlag = 1;
+    runStep();
+    gu8TimerExecFlag = 0;
+    return 0;
+}
+
+int RunIn_MultiMachineCmd(int deviceCount, int kind) {
+    for (int address = 1; address <= deviceCount; ++address) {
+        RunIn_SendCmd(address, kind);
+        ProcessDrawEvents();
+        ProcessSystemEvents();
+    }
+    return 0;
+}
+
+int RunIn_SendCmd(int address, int kind) {
+    const burnin::RunInPosition *position = burnin::runInPosition(kind);
+    if (!position) return 0;
+    CommandFrame frame;
+    frame.address = static_cast<uint8_t>(address);
+    frame.data[0] = kAbsolutePosition;
+    frame.data[1] = kPanTiltSpeed;
+    frame.data[2] = kPanTiltSpeed;
+    putWordNibbles(frame.data + 3, position->pan);
+    putWordNibbles(frame.data + 7, position->tilt);
+    frame.length = kPositionFrameLength;
+    RunIn_SetPanTiltCommand(frame, address, kCommandPolls);
+    return 0;
+}
+
+void RunIn_SetPanTiltCommand(CommandFrame &frame, int address, int pollCount) {
+    uint8_t bytes[kMaxFrameLength];
+    std::memset(bytes, 0xFF, sizeof bytes);
+    // Header, 01 06, command byte and FF need five bytes; the buffer holds sixteen.
+    int length = frame.length < 5                 ? 5
+                 : frame.length > kMaxFrameLength ? kMaxFrameLength
+                                                  : frame.length;
+    bytes[0] = static_cast<uint8_t>(0x80 + address);
+    bytes[1] = 0x01;
+    bytes[2] = 0x06;
+    bytes[3] = frame.data[0];
+    std::memcpy(bytes + 4, frame.data + 1, static_cast<size_t>(length - 5));
+    bytes[length - 1] = 0xFF;
+    writeFrame(bytes, length);
+    RunIn_ReplyChk(pollCount, address);
+    logFrame(kSetCommandTitle, bytes, length);
+}
+
+int RunIn_ReplyChk(int pollCount, int address) {
+    auto expected = static_cast<uint8_t>(0x80 + 16 * address);
+    if (awaitReply(pollCount, Pump::DrawAndEvents) == 0) {
+        logCollected("TimOut", expected);
+        return 0;
+    }
+    if (u8ReplyBuf[0] != expected) logCollected("ErrID", expected);
+    return 0;
+}

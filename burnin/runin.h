@@ -1,0 +1,18 @@
+// The multi-machine run-in: the device check counts the cameras of the chain, and each
+// tick of the run-in timer may send the next pan-tilt position to every counted camera,
+// waiting for each camera's acknowledge before the next.
+#pragma once
+#include "protocol/command_frame.h"
+
+extern int gs32RunIn_DevNum;            // cameras found by the last successful check, 0 until one
+extern int gs32_RunInStep;              // current step: 0, then 10..16
+extern int gs32_RunInStepTicks;         // handled ticks in the current step
+extern unsigned char gu8TimerExecFlag;  // set while a tick is handled
+
+constexpr const char *kTimerReentryLine =
+    "\n===============  Timer is Execution !!! ===============\n";
+
+int RunIn_MultiMachineCmd(int deviceCount, int kind);
+int RunIn_SendCmd(int address, int kind);
+void RunIn_SetPanTiltCommand(CommandFrame &frame, int address, int pollCount);
+int RunIn_ReplyChk(int pollCount, int address);

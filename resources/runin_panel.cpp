@@ -1,0 +1,31 @@
+#include "resources/runin_panel.h"
+
+#include "resources/control_kit.h"
+#include "resources/panels.h"
+
+namespace resources {
+
+namespace {
+
+enum Group { G_RUNIN };
+
+// clang-format off
+constexpr platform::GroupDesc kGroups[] = {
+    {"Multi-machine run-in", 0, 0, 1, 1, 3},
+    {"",                     1, 0, 1, 1, 1, 1},  // keeps the group at the top of the page
+};
+
+const ControlDesc kControls[] = {
+    button(RUNIN_CHECK, "check", "Check devices", RunIn_ChkDevicesButton, G_RUNIN,
+           "Sends the address set 88 30 01 FF and counts the cameras on the chain (1..7) "
+           "from its answer; the run-in then moves cameras 1..n through their pan-tilt "
+           "positions and logs every command not acknowledged in time or by the wrong camera"),
+    timer(RUNIN_TIMER,  "timer", "Run-in step timer", RunIn_Timer_CB, kRunInTickMs, true),
+};
+// clang-format on
+
+}  // namespace
+
+const platform::PanelDesc kRunInPanel{PANEL_RUNIN, "runin", "Run-in", kControls, kGroups};
+
+}  // namespace resources

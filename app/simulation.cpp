@@ -11,9 +11,13 @@ std::unique_ptr<sim::PtyDriver> chain;
 }
 
 std::string startSimulatedChain(int cameras, std::string &error) {
+    sim::ChainConfig config;
+    config.cameras = cameras;
+    return startSimulatedChain(config, error);
+}
+
+std::string startSimulatedChain(const sim::ChainConfig &config, std::string &error) {
     try {
-        sim::ChainConfig config;
-        config.cameras = cameras;
         chain = std::make_unique<sim::PtyDriver>(config);
         chain->start();
     } catch (const std::exception &e) {

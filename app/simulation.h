@@ -3,7 +3,10 @@
 #pragma once
 #include <string>
 
+#include "sim/engine/chain_config.h"
+
 // Starts the chain; returns its device path, or an empty string (with `error` set) when
 // no pseudo-terminal could be had.
 std::string startSimulatedChain(int cameras, std::string &error);
+std::string startSimulatedChain(const sim::ChainConfig &config, std::string &error);
 void stopSimulatedChain();

@@ -16,6 +16,7 @@ constexpr int kTabPages[] = {
 
 const platform::PanelDesc *const kAllPanels[] = {
     &kMainPanel,
+    &kNewProjectPanel,
 };
 
 }  // namespace

@@ -7,6 +7,7 @@
 namespace resources {
 
 extern const platform::PanelDesc kMainPanel;
+extern const platform::PanelDesc kNewProjectPanel;
 
 std::span<const int> tabPages();
 std::span<const platform::PanelDesc *const> allPanels();

@@ -1,9 +1,11 @@
 #include "projects/pure/project_writer.h"
 
 #include <algorithm>
+#include <iterator>
 #include <cinttypes>
 #include <string>
 
+#include "platform/ini/ini_codec.h"
 #include "projects/pure/project_layout.h"
 
 namespace projects {
@@ -23,7 +25,9 @@ int insertItem(IniText ini, const char *section, const char *key, ProjectNotes &
 long long sectionNumber(IniText ini, const CommandItem &command, std::size_t position,
                         long long &highest, ProjectNotes &notes) {
     long long number = command.Order / 2;
-    if (Ini_SectionExists(ini, commandSectionName(number).c_str()) == 1) {
+    // Numbers above every one used so far are free without a look-up (the usual rising Orders).
+    const bool mayBeTaken = position > 1 && number <= highest;
+    if (mayBeTaken && Ini_SectionExists(ini, commandSectionName(number).c_str()) == 1) {
         notes.log.push_back(formatNote(
             "SaveProjectIni: command %zu (Order %" PRId32 ") would share [%s], written as [%s]\n",
             position, command.Order, commandSectionName(number).c_str(),
@@ -34,18 +38,22 @@ long long sectionNumber(IniText ini, const CommandItem &command, std::size_t pos
     return number;
 }
 
-void putCommand(IniText ini, const std::string &name, const CommandItem &command,
-                ProjectNotes &notes) {
-    const char *section = name.c_str();
-    insertIntItem(ini, section, kOrderKey, command.Order, notes);
-    for (std::size_t i = 0; i < command.Frame.size(); ++i) {
-        insertIntItem(ini, section, kFrameKeys[i], command.Frame[i], notes);
-    }
-    for (const UIntField &field : kUIntFields) {
-        insertUIntItem(ini, section, field.key, command.*field.field, notes);
-    }
-    insertUIntItem(ini, section, kHintLenKey, command.HintLen, notes);
-    insertStringItem(ini, section, kHintKey, command.HintLen ? command.Hint.c_str() : "", notes);
+// The section is new (its name was just found free), so none of its keys can exist yet and
+// the check of the insert functions could never fire: the items are appended in file order
+// without a look-up per key, which keeps saving linear in the number of commands.
+void appendCommandSection(IniText ini, const std::string &name, const CommandItem &command) {
+    platform::IniSection &section = ini->sectionAt(ini->addSection(name));
+    section.reserve(std::size(kFrameKeys) + std::size(kUIntFields) + 3);
+    auto number = [&section](const char *key, auto value) {
+        section.append({key, std::to_string(value), false});
+    };
+    number(kOrderKey, command.Order);
+    for (std::size_t i = 0; i < command.Frame.size(); ++i) number(kFrameKeys[i], unsigned{command.Frame[i]});
+    for (const UIntField &field : kUIntFields) number(field.key, command.*field.field);
+    number(kHintLenKey, command.HintLen);
+    // As a C string: up to the first NUL.
+    const std::string_view hint = command.HintLen ? command.Hint.c_str() : "";
+    section.append({kHintKey, platform::escapeIniValue(hint), true});
 }
 
 }  // namespace
@@ -74,7 +82,7 @@ void buildProjectDocument(IniText ini, const ProjectInfo &project, ProjectNotes 
     for (const CommandItem &command : project.CommandList) {
         ++position;
         const long long number = sectionNumber(ini, command, position, highest, notes);
-        putCommand(ini, commandSectionName(number), command, notes);
+        appendCommandSection(ini, commandSectionName(number), command);
     }
 }
 

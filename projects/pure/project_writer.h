@@ -17,9 +17,10 @@ int insertUIntItem(IniText ini, const char *section, const char *key, unsigned l
 int insertStringItem(IniText ini, const char *section, const char *key, const char *text,
                      ProjectNotes &notes);
 
-// Lays `project` out into the empty object `ini`: the Name section, then one "Command n"
-// section per command in list order, n = Order / 2. A command whose n is already taken by an
-// earlier command gets the number after the highest used so far (with a note), so no
+// Lays `project` out into the empty object `ini`: the Name section (through the insert
+// functions), then one "Command n" section per command in list order, n = Order / 2, each a
+// new section whose items are appended in file order. A command whose n is already taken by
+// an earlier command gets the number after the highest used so far (with a note), so no
 // command is lost; reading goes by position, so the commands come back in their order.
 void buildProjectDocument(IniText ini, const ProjectInfo &project, ProjectNotes &notes);
 

@@ -33,12 +33,15 @@ ProjectInfo makeProject(int commands) {
     return project;
 }
 
-std::string benchPath() { return "/tmp/quelvane_project_bench_" + std::to_string(getpid()) + ".ini"; }
+std::string benchPath() {
+    return "/tmp/quelvane_project_bench_" + std::to_string(getpid()) + ".ini";
+}
 
 void BM_ProjectSave(benchmark::State &state) {
     const ProjectInfo project = makeProject(static_cast<int>(state.range(0)));
     const std::string path = benchPath();
-    for (auto _ : state) benchmark::DoNotOptimize(SaveProjectIni(path, project));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(SaveProjectIni(path, project));
     std::remove(path.c_str());
 }
 

@@ -16,7 +16,8 @@ struct IniHolder {
 }  // namespace
 
 void showProjectNotes(const projects::ProjectNotes &notes) {
-    for (const std::string &line : notes.log) ShowMessage("%s", line.c_str());
+    for (const std::string &line : notes.log)
+        ShowMessage("%s", line.c_str());
     for (const projects::ProjectPopup &popup : notes.popups) {
         MessagePopup(popup.title.c_str(), popup.text.c_str());
     }
@@ -69,14 +70,17 @@ int insertShown(Insert insert) {
 }  // namespace
 
 int InsertCommandIni_IntItem(IniText ini, const char *section, const char *key, long value) {
-    return insertShown([&](auto &notes) { return projects::insertIntItem(ini, section, key, value, notes); });
+    return insertShown(
+        [&](auto &notes) { return projects::insertIntItem(ini, section, key, value, notes); });
 }
 
 int InsertCommandIni_UIntItem(IniText ini, const char *section, const char *key,
                               unsigned long value) {
-    return insertShown([&](auto &notes) { return projects::insertUIntItem(ini, section, key, value, notes); });
+    return insertShown(
+        [&](auto &notes) { return projects::insertUIntItem(ini, section, key, value, notes); });
 }
 
 int InsertIni_StringItem(IniText ini, const char *section, const char *key, const char *text) {
-    return insertShown([&](auto &notes) { return projects::insertStringItem(ini, section, key, text, notes); });
+    return insertShown(
+        [&](auto &notes) { return projects::insertStringItem(ini, section, key, text, notes); });
 }

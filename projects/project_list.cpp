@@ -22,7 +22,9 @@ constexpr const char *kLoadTitle = "Load Project";
 constexpr const char *kInsertItemError = "Error Inserting Item";
 constexpr const char *kNewProjectErrorTitle = "List Demo";
 
-void showCurrentProject() { SetPanelStatusText(mainPanel, currentProjectText().c_str()); }
+void showCurrentProject() {
+    SetPanelStatusText(mainPanel, currentProjectText().c_str());
+}
 
 // The project file dialog; true with `path` set when a file was chosen (existing or new).
 bool chooseProjectFile(const char *title, int button, std::string &path) {

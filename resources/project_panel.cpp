@@ -24,7 +24,7 @@ const ControlDesc kControls[] = {
 
 }  // namespace
 
-const platform::PanelDesc kNewProjectPanel{PANEL_NEWPROJECT, "newproject", "New project",
-                                           kControls, kGroups};
+const platform::PanelDesc kNewProjectPanel{PANEL_NEWPROJECT, "newproject", "New project", kControls,
+                                           kGroups};
 
 }  // namespace resources

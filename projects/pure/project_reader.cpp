@@ -15,8 +15,12 @@ using platform::IniNumberStatus;
 using platform::IniSection;
 
 // The blanks of the C locale's isspace, which "%s %d" skips.
-bool isFormatBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isFormatBlank(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 const IniItem *itemOf(const IniSection &section, std::string_view key) {
     const std::size_t at = section.find(key);
@@ -60,12 +64,12 @@ void readName(const IniSection &section, ProjectInfo &project, ProjectNotes &not
     const std::int32_t length = signedOrZero(section, kNameLenKey);
     project.NameLen = 0;
     if (length < 0) {
-        notes.log.push_back(formatNote(
-            "LoadIniFileFunction: NameLen %" PRId32 " out of range, project read without a name\n",
-            length));
+        notes.log.push_back(formatNote("LoadIniFileFunction: NameLen %" PRId32
+                                       " out of range, project read without a name\n",
+                                       length));
     } else if (length > 0) {
-        project.NameLen = static_cast<std::int32_t>(
-            sizedText(section, kProjectNameKey, static_cast<std::uint64_t>(length), project.ProjectName));
+        project.NameLen = static_cast<std::int32_t>(sizedText(
+            section, kProjectNameKey, static_cast<std::uint64_t>(length), project.ProjectName));
         if (project.NameLen != length) {
             notes.log.push_back(formatNote("LoadIniFileFunction: NameLen %" PRId32
                                            " larger than the name, %" PRId32 " used\n",
@@ -81,10 +85,12 @@ CommandItem readCommand(const IniSection &section, ProjectNotes &notes) {
     for (std::size_t i = 0; i < command.Frame.size(); ++i) {
         command.Frame[i] = static_cast<std::uint8_t>(signedOrZero(section, kFrameKeys[i]) & 0xFF);
     }
-    for (const UIntField &field : kUIntFields) command.*field.field = unsignedOrZero(section, field.key);
+    for (const UIntField &field : kUIntFields)
+        command.*field.field = unsignedOrZero(section, field.key);
     const std::uint32_t length = unsignedOrZero(section, kHintLenKey);
     if (length == 0) return command;
-    command.HintLen = static_cast<std::uint32_t>(sizedText(section, kHintKey, length, command.Hint));
+    command.HintLen =
+        static_cast<std::uint32_t>(sizedText(section, kHintKey, length, command.Hint));
     if (command.HintLen != length) {
         notes.log.push_back(formatNote("LoadIniFileFunction: HintLen %" PRIu32
                                        " larger than the hint of [%s], %" PRIu32 " used\n",
@@ -99,13 +105,16 @@ SectionNameParts splitSectionName(std::string_view name) {
     name = name.substr(0, name.find('\0'));  // the name as a C string
     SectionNameParts parts;
     std::size_t at = 0;
-    while (at < name.size() && isFormatBlank(name[at])) ++at;
+    while (at < name.size() && isFormatBlank(name[at]))
+        ++at;
     const std::size_t wordStart = at;
-    while (at < name.size() && !isFormatBlank(name[at])) ++at;
+    while (at < name.size() && !isFormatBlank(name[at]))
+        ++at;
     if (at == wordStart) return parts;
     parts.word = name.substr(wordStart, at - wordStart);
     parts.fields = 1;
-    while (at < name.size() && isFormatBlank(name[at])) ++at;
+    while (at < name.size() && isFormatBlank(name[at]))
+        ++at;
     if (at < name.size() && (name[at] == '+' || name[at] == '-')) ++at;
     if (at < name.size() && isDigit(name[at])) parts.fields = 2;
     return parts;

@@ -1,8 +1,8 @@
 #include "projects/pure/project_writer.h"
 
 #include <algorithm>
-#include <iterator>
 #include <cinttypes>
+#include <iterator>
 #include <string>
 
 #include "platform/ini/ini_codec.h"
@@ -15,7 +15,8 @@ namespace {
 template <typename Put>
 int insertItem(IniText ini, const char *section, const char *key, ProjectNotes &notes, Put put) {
     const bool exists = Ini_ItemExists(ini, section, key) == 1;
-    if (exists) notes.log.push_back(formatNote("Inifile insert item Error %s item already exists\n", key));
+    if (exists)
+        notes.log.push_back(formatNote("Inifile insert item Error %s item already exists\n", key));
     put();
     return exists ? 0 : 1;
 }
@@ -28,10 +29,10 @@ long long sectionNumber(IniText ini, const CommandItem &command, std::size_t pos
     // Numbers above every one used so far are free without a look-up (the usual rising Orders).
     const bool mayBeTaken = position > 1 && number <= highest;
     if (mayBeTaken && Ini_SectionExists(ini, commandSectionName(number).c_str()) == 1) {
-        notes.log.push_back(formatNote(
-            "SaveProjectIni: command %zu (Order %" PRId32 ") would share [%s], written as [%s]\n",
-            position, command.Order, commandSectionName(number).c_str(),
-            commandSectionName(highest + 1).c_str()));
+        notes.log.push_back(formatNote("SaveProjectIni: command %zu (Order %" PRId32
+                                       ") would share [%s], written as [%s]\n",
+                                       position, command.Order, commandSectionName(number).c_str(),
+                                       commandSectionName(highest + 1).c_str()));
         number = highest + 1;
     }
     highest = position == 1 ? number : std::max(highest, number);
@@ -48,8 +49,10 @@ void appendCommandSection(IniText ini, const std::string &name, const CommandIte
         section.append({key, std::to_string(value), false});
     };
     number(kOrderKey, command.Order);
-    for (std::size_t i = 0; i < command.Frame.size(); ++i) number(kFrameKeys[i], unsigned{command.Frame[i]});
-    for (const UIntField &field : kUIntFields) number(field.key, command.*field.field);
+    for (std::size_t i = 0; i < command.Frame.size(); ++i)
+        number(kFrameKeys[i], unsigned{command.Frame[i]});
+    for (const UIntField &field : kUIntFields)
+        number(field.key, command.*field.field);
     number(kHintLenKey, command.HintLen);
     // As a C string: up to the first NUL.
     const std::string_view hint = command.HintLen ? command.Hint.c_str() : "";

@@ -20,13 +20,15 @@ void check(bool condition, const char *what) {
 
 void checkRecord(const ProjectInfo &project, std::size_t inputSize) {
     check(project.NameLen >= 0, "NameLen not negative");
-    check(project.NameLen == 0 ? project.ProjectName.empty()
-                               : static_cast<std::size_t>(project.NameLen) == project.ProjectName.size() + 1,
+    check(project.NameLen == 0
+              ? project.ProjectName.empty()
+              : static_cast<std::size_t>(project.NameLen) == project.ProjectName.size() + 1,
           "NameLen fits the name");
     check(project.ProjectName.size() <= inputSize, "name no longer than the file");
     check(project.CommandList.size() <= inputSize, "no more commands than bytes");
     for (const CommandItem &command : project.CommandList) {
-        check(command.HintLen == 0 ? command.Hint.empty() : command.HintLen == command.Hint.size() + 1,
+        check(command.HintLen == 0 ? command.Hint.empty()
+                                   : command.HintLen == command.Hint.size() + 1,
               "HintLen fits the hint");
         check(command.Hint.find('\0') == std::string::npos, "no NUL inside a hint");
     }
@@ -56,7 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     projects::ProjectNotes notes;
     const int result = projects::readProjectDocument(document, project, notes);
     check(result == 0 || result == -1, "result 0 or -1");
-    check(result == 0 || (notes.popups.size() == 1 && project == ProjectInfo{}), "refusal untouched");
+    check(result == 0 || (notes.popups.size() == 1 && project == ProjectInfo{}),
+          "refusal untouched");
     if (result != 0) return 0;
     checkRecord(project, size);
     checkRoundTrip(project);

@@ -16,8 +16,9 @@ class ProjectFile : public projects::testing::ProjectFixture {};
 TEST_F(ProjectFile, ExampleLoadsAndSavesBackByteForByte) {
     ProjectInfo loaded;
     ASSERT_EQ(LoadProjectIni(examplePath, loaded), 0);
-    EXPECT_EQ(loaded, project("Demo", {command(2, "81 01 04 07 02 FF", 500, 1, 1, "Zoom tele"),
-                                       command(4, "81 09 04 47 FF", 0, 0, 0, "Ask \"zoom\" position")}));
+    EXPECT_EQ(loaded,
+              project("Demo", {command(2, "81 01 04 07 02 FF", 500, 1, 1, "Zoom tele"),
+                               command(4, "81 09 04 47 FF", 0, 0, 0, "Ask \"zoom\" position")}));
     const std::string copy = workDir_ + "/copy.ini";
     ASSERT_EQ(SaveProjectIni(copy, loaded), 0);
     EXPECT_EQ(readFile(copy), kExampleFile);
@@ -28,7 +29,8 @@ TEST_F(ProjectFile, ExampleLoadsAndSavesBackByteForByte) {
 TEST_F(ProjectFile, SavingReplacesTheWholeFile) {
     writeFile(workDir_ + "/p.ini", kExampleFile + "[Extra]\r\nKey = 1\r\n\r\n");
     ASSERT_EQ(SaveProjectIni(workDir_ + "/p.ini", project("")), 0);
-    EXPECT_EQ(readFile(workDir_ + "/p.ini"), "[Name]\r\nNameLen = 1\r\nProject Name = \"\"\r\n\r\n");
+    EXPECT_EQ(readFile(workDir_ + "/p.ini"),
+              "[Name]\r\nNameLen = 1\r\nProject Name = \"\"\r\n\r\n");
 }
 
 TEST_F(ProjectFile, MissingFileIsLoggedAndTheRecordKept) {
@@ -46,11 +48,13 @@ TEST_F(ProjectFile, FileThatIsNotAProjectShowsThePopup) {
 }
 
 TEST_F(ProjectFile, BadSectionsAreLoggedAndTheRestRead) {
-    writeFile(workDir_ + "/p.ini", "[Name]\nNameLen = 2\nProject Name = \"P\"\n[command 1]\n[Command]\n"
-                                   "[Command 2]\nOrder = 4\n");
+    writeFile(workDir_ + "/p.ini",
+              "[Name]\nNameLen = 2\nProject Name = \"P\"\n[command 1]\n[Command]\n"
+              "[Command 2]\nOrder = 4\n");
     ProjectInfo record;
     EXPECT_EQ(LoadProjectIni(workDir_ + "/p.ini", record), 0);
-    EXPECT_EQ(log(), "LoadIniFileFunction: Read wrong section\nLoadIniFileFunction: sscanf count ! = 2\n");
+    EXPECT_EQ(log(),
+              "LoadIniFileFunction: Read wrong section\nLoadIniFileFunction: sscanf count ! = 2\n");
     EXPECT_EQ(record, project("P", {command(4)}));
 }
 
@@ -60,7 +64,8 @@ TEST_F(ProjectFile, FailedWriteIsLoggedAndNothingIsReplaced) {
     std::filesystem::create_directory(path);
     writeFile(path + "/inside.txt", "keep");
     EXPECT_EQ(SaveProjectIni(path, project("New")), -1);
-    EXPECT_EQ(log(), "Inifile Error: writing Inifile \"" + path + "\" failed, the project is not saved\n");
+    EXPECT_EQ(log(),
+              "Inifile Error: writing Inifile \"" + path + "\" failed, the project is not saved\n");
     EXPECT_EQ(readFile(path + "/inside.txt"), "keep");
     EXPECT_EQ(filesInWorkDir(), (std::vector<std::string>{"demo.ini", "taken.ini"}));
 }
@@ -68,12 +73,14 @@ TEST_F(ProjectFile, FailedWriteIsLoggedAndNothingIsReplaced) {
 TEST_F(ProjectFile, WriteIntoMissingDirectoryIsLogged) {
     const std::string path = workDir_ + "/no/such/dir/p.ini";
     EXPECT_EQ(SaveProjectIni(path, project("P")), -1);
-    EXPECT_NE(log().find("Inifile Error: writing Inifile \"" + path + "\" failed"), std::string::npos);
+    EXPECT_NE(log().find("Inifile Error: writing Inifile \"" + path + "\" failed"),
+              std::string::npos);
 }
 
 TEST_F(ProjectFile, PathsLongerThan255CharactersWork) {
     std::string dir = workDir_;
-    while (dir.size() < 300) dir += "/" + std::string(60, 'd');
+    while (dir.size() < 300)
+        dir += "/" + std::string(60, 'd');
     std::filesystem::create_directories(dir);
     const std::string path = dir + "/project.ini";
     ASSERT_GT(path.size(), 255u);
@@ -85,7 +92,9 @@ TEST_F(ProjectFile, PathsLongerThan255CharactersWork) {
 
 TEST_F(ProjectFile, CollisionsAreLoggedOnSave) {
     ASSERT_EQ(SaveProjectIni(workDir_ + "/c.ini", project("C", {command(4), command(5)})), 0);
-    EXPECT_EQ(log(), "SaveProjectIni: command 2 (Order 5) would share [Command 2], written as [Command 3]\n");
+    EXPECT_EQ(
+        log(),
+        "SaveProjectIni: command 2 (Order 5) would share [Command 2], written as [Command 3]\n");
     ProjectInfo loaded;
     ASSERT_EQ(LoadProjectIni(workDir_ + "/c.ini", loaded), 0);
     EXPECT_EQ(loaded.CommandList, (std::vector<CommandItem>{command(4), command(5)}));
@@ -100,9 +109,10 @@ TEST_F(ProjectFile, InsertFunctionsLogAnExistingKey) {
     EXPECT_EQ(InsertCommandIni_IntItem(ini, "S", "order", 4), 0);
     EXPECT_EQ(InsertCommandIni_UIntItem(ini, "S", "Wait", 6), 0);
     EXPECT_EQ(InsertIni_StringItem(ini, "S", "Hint", "g"), 0);
-    EXPECT_EQ(log(), "Inifile insert item Error order item already exists\n"
-                     "Inifile insert item Error Wait item already exists\n"
-                     "Inifile insert item Error Hint item already exists\n");
+    EXPECT_EQ(log(),
+              "Inifile insert item Error order item already exists\n"
+              "Inifile insert item Error Wait item already exists\n"
+              "Inifile insert item Error Hint item already exists\n");
     EXPECT_EQ(ini->writeToText(), "[S]\r\nOrder = 4\r\nWait = 6\r\nHint = \"g\"\r\n\r\n");
     Ini_Dispose(ini);
 }

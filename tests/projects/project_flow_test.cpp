@@ -26,8 +26,10 @@ protected:
         const int popup = openNewProjectPopup();
         ASSERT_GT(popup, 0);
         SetCtrlVal(popup, NEWPROJECT_NAME, name.c_str());
-        if (path.empty()) answerCancel();
-        else answerFile(path, VAL_NEW_FILE_SELECTED);
+        if (path.empty())
+            answerCancel();
+        else
+            answerFile(path, VAL_NEW_FILE_SELECTED);
         commit(popup, NEWPROJECT_OK);
     }
     void expectDialog(std::size_t index, const char *title, int button) {
@@ -48,7 +50,8 @@ protected:
 TEST_F(ProjectFlow, StartsWithTheBlankProjectAndAnEmptyList) {
     EXPECT_TRUE(IniFileList.empty());
     EXPECT_EQ(*ptSelectCommandList, ProjectInfo{});
-    EXPECT_EQ(statusText(), "Current project: (none)   File: (none)   Commands: 0   Projects in the list: 0");
+    EXPECT_EQ(statusText(),
+              "Current project: (none)   File: (none)   Commands: 0   Projects in the list: 0");
 }
 
 TEST_F(ProjectFlow, LoadingTwiceGivesOrders2And4WithTheSecondCurrent) {
@@ -86,7 +89,8 @@ TEST_F(ProjectFlow, NewAfterTwoLoadsGetsOrder6AndLeavesTheCurrentProject) {
 TEST_F(ProjectFlow, CurrentProjectStaysValidWhileTheListGrows) {
     load(examplePath);
     ProjectInfo *current = ptSelectCommandList;
-    for (int i = 0; i < 200; ++i) createProject("P" + std::to_string(i), "");
+    for (int i = 0; i < 200; ++i)
+        createProject("P" + std::to_string(i), "");
     ASSERT_EQ(IniFileList.size(), 201u);
     EXPECT_EQ(ptSelectCommandList, current);
     EXPECT_EQ(ptSelectCommandList->ProjectName, "Demo");

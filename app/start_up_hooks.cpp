@@ -1,4 +1,4 @@
 #include "app/command_line.h"
+#include "projects/project_list.h"
 
-// Nothing yet beyond the shell itself.
-void startUpHooks() {}
+void startUpHooks() { InitProjectList(); }

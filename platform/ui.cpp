@@ -7,6 +7,8 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QStatusBar>
 #include <QTimer>
 
 #include "platform/log_view.h"
@@ -87,6 +89,24 @@ int FindPanel(int resourceId) { return UiRegistry::instance().findPanel(resource
 int GetPanelMenuBar(int panel) {
     platform::PanelRec *p = UiRegistry::instance().panel(panel);
     return p ? p->menuBar : kNoSuchPanel;
+}
+
+int SetPanelStatusText(int panel, const char *text) {
+    platform::PanelRec *p = UiRegistry::instance().panel(panel);
+    auto *window = p ? qobject_cast<QMainWindow *>(p->widget.data()) : nullptr;
+    if (!window) return kNoSuchPanel;
+    QStatusBar *bar = window->statusBar();
+    // A permanent label: temporary status messages are wiped by every menu hover.
+    auto *label = bar->findChild<QLabel *>(bar->objectName() + QStringLiteral(".text"));
+    if (!label) {
+        label = new QLabel;
+        label->setObjectName(bar->objectName() + QStringLiteral(".text"));
+        label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);  // long paths elide
+        bar->addWidget(label, 1);
+    }
+    label->setText(QString::fromLocal8Bit(text ? text : ""));
+    label->setToolTip(label->text());
+    return 0;
 }
 
 int GetCtrlVal(int panel, int control, int &value) {

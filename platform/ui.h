@@ -35,6 +35,8 @@ int InstallPopup(int panel);  // shows a panel as a modal popup
 int RemovePopup(int panel);
 int FindPanel(int resourceId);  // handle of the loaded panel of that resource, or -1
 int GetPanelMenuBar(int panel);
+// The text of a main window's status bar (a panel with a menu bar); replaces what was shown.
+int SetPanelStatusText(int panel, const char *text);
 
 // Controls.
 int GetCtrlVal(int panel, int control, int &value);

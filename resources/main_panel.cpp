@@ -2,12 +2,13 @@
 
 #include "resources/control_kit.h"
 #include "resources/panels.h"
+#include "resources/project_panel.h"
 
 namespace resources {
 
 namespace {
 
-enum Group { G_PORT, G_CAMERA, G_LEDS, G_CHAIN, G_TABS, G_LOG };
+enum Group { G_PORT, G_CAMERA, G_LEDS, G_CHAIN, G_TABS, G_LOG, G_PROJECT };
 
 // clang-format off
 constexpr platform::GroupDesc kGroups[] = {
@@ -15,8 +16,9 @@ constexpr platform::GroupDesc kGroups[] = {
     {"Camera",             0, 1, 1, 1, 1},
     {"Selected address",   0, 2, 1, 1, 8},
     {"Chain commands",     0, 3, 1, 1, 3},
-    {"",                   1, 0, 1, 4, 1, 0},
-    {"Message log (right-click to clear)", 2, 0, 1, 4, 1, 1},
+    {"",                   1, 0, 1, 5, 1, 0},
+    {"Message log (right-click to clear)", 2, 0, 1, 5, 1, 1},
+    {"Project",            0, 4, 1, 1, 2},
 };
 
 constexpr RingItem kBaudRates[] = {
@@ -43,6 +45,14 @@ const ControlDesc kControls[] = {
     button(MAIN_CANCEL_SOCKET1, "cancel1",    "Cancel socket 1", CmdCancel,  G_CHAIN, "Command cancel 8x 21 FF"),
     button(MAIN_CANCEL_SOCKET2, "cancel2",    "Cancel socket 2", CmdCancel,  G_CHAIN, "Command cancel 8x 22 FF"),
     button(MAIN_QUIT,           "quit",       "Quit",            Quit,       G_CHAIN),
+    button(MAIN_NEWPROJECT,    "newproject",    "New project",     New_INI,   G_PROJECT,
+           "Adds a new, empty command project to the project list (the current one stays)"),
+    button(MAIN_LOADPROJECT,   "loadproject",   "Load project",    LoadINI,   G_PROJECT,
+           "Reads a project file (*.ini) and makes it the current project"),
+    button(MAIN_SAVEPROJECT,   "saveproject",   "Save project",    SaveINI,   G_PROJECT,
+           "Writes the current project to its file"),
+    button(MAIN_SAVEPROJECTAS, "saveprojectas", "Save project as", SaveAsINI, G_PROJECT,
+           "Chooses a new file for the current project, then writes it"),
     [] { ControlDesc c = button(MAIN_TABS, "tabs", "Camera panels", nullptr, G_TABS);
          c.kind = CtrlKind::Tabs; c.pages = tabPages(); return c; }(),
     [] { ControlDesc c = button(MAIN_LOG, "log", "Message log", TextClear, G_LOG);

@@ -19,6 +19,10 @@ enum MainPanelControl {
     MAIN_STOP = 20,
     MAIN_LOG = 21,
     MAIN_TABS = 22,
+    MAIN_NEWPROJECT = 23,
+    MAIN_LOADPROJECT = 24,
+    MAIN_SAVEPROJECT = 25,
+    MAIN_SAVEPROJECTAS = 26,
 };
 
 enum MainMenuItem {

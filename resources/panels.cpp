@@ -21,6 +21,7 @@ const platform::PanelDesc *const kAllPanels[] = {
     &kZoomPanel, &kFocusPanel, &kWhiteBalancePanel, &kExposurePanel, &kImagePanel,
     &kIrisPanel,
     &kRunInPanel,
+    &kNewProjectPanel,
 };
 
 }  // namespace

@@ -12,6 +12,7 @@ extern const platform::PanelDesc kGeneralPanel, kPrivacyPanel, kInquiryPanel, kO
 extern const platform::PanelDesc kZoomPanel, kFocusPanel, kWhiteBalancePanel, kExposurePanel, kImagePanel;
 extern const platform::PanelDesc kIrisPanel;
 extern const platform::PanelDesc kRunInPanel;
+extern const platform::PanelDesc kNewProjectPanel;
 
 std::span<const int> tabPages();
 std::span<const platform::PanelDesc *const> allPanels();

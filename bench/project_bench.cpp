@@ -1,0 +1,89 @@
+// Saving and loading command projects of 1,000, 10,000 and 100,000 commands through the
+// project file (real files, written atomically with fsync), and the two halves without files.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+#include "platform/ini/ini_document.h"
+#include "projects/project_file.h"
+#include "projects/pure/project_reader.h"
+#include "projects/pure/project_writer.h"
+
+namespace {
+
+ProjectInfo makeProject(int commands) {
+    ProjectInfo project;
+    project.ProjectName = "Benchmark project";
+    project.NameLen = static_cast<std::int32_t>(project.ProjectName.size() + 1);
+    for (int i = 0; i < commands; ++i) {
+        CommandItem command;
+        command.Order = 2 * (i + 1);
+        const std::uint8_t frame[] = {0x81, 0x01, 0x04, 0x47, 0x00, 0x00, 0x00, 0x00, 0xFF};
+        std::copy(std::begin(frame), std::end(frame), command.Frame.begin());
+        command.Frame[4] = static_cast<std::uint8_t>(i & 0x0F);
+        command.Wait = 500;
+        command.GetResponse = 1;
+        command.Repeat = static_cast<std::uint32_t>(i % 7);
+        command.Hint = "Zoom \"direct\" position\t" + std::to_string(i);
+        command.HintLen = static_cast<std::uint32_t>(command.Hint.size() + 1);
+        project.CommandList.push_back(std::move(command));
+    }
+    return project;
+}
+
+std::string benchPath() {
+    return "/tmp/quelvane_project_bench_" + std::to_string(getpid()) + ".ini";
+}
+
+void BM_ProjectSave(benchmark::State &state) {
+    const ProjectInfo project = makeProject(static_cast<int>(state.range(0)));
+    const std::string path = benchPath();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(SaveProjectIni(path, project));
+    std::remove(path.c_str());
+}
+
+void BM_ProjectLoad(benchmark::State &state) {
+    const std::string path = benchPath();
+    SaveProjectIni(path, makeProject(static_cast<int>(state.range(0))));
+    for (auto _ : state) {
+        ProjectInfo project;
+        benchmark::DoNotOptimize(LoadProjectIni(path, project));
+    }
+    std::remove(path.c_str());
+}
+
+// Records to file text, without the file.
+void BM_ProjectBuildText(benchmark::State &state) {
+    const ProjectInfo project = makeProject(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        platform::IniDocument document;
+        projects::ProjectNotes notes;
+        projects::buildProjectDocument(&document, project, notes);
+        benchmark::DoNotOptimize(document.writeToText().size());
+    }
+}
+
+// File text to records, without the file.
+void BM_ProjectReadText(benchmark::State &state) {
+    platform::IniDocument written;
+    projects::ProjectNotes notes;
+    projects::buildProjectDocument(&written, makeProject(static_cast<int>(state.range(0))), notes);
+    const std::string text = written.writeToText();
+    for (auto _ : state) {
+        platform::IniDocument document;
+        document.readFromText(text);
+        ProjectInfo project;
+        benchmark::DoNotOptimize(projects::readProjectDocument(document, project, notes));
+    }
+}
+
+}  // namespace
+
+BENCHMARK(BM_ProjectSave)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProjectLoad)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProjectBuildText)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProjectReadText)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();

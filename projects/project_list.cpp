@@ -1,0 +1,130 @@
+#include "projects/project_list.h"
+
+#include <new>
+
+#include "app/quelvane.h"
+#include "platform/ui.h"
+#include "platform/util.h"
+#include "projects/project_file.h"
+#include "resources/project_panel.h"
+
+std::deque<ProjectInfo> IniFileList;
+ProjectInfo *ptSelectCommandList = nullptr;
+
+namespace {
+
+ProjectInfo startUpProject;
+int newProjectPanel = -1;  // the new-project popup while it is shown
+
+constexpr const char *kProjectPattern = "*.ini";
+constexpr const char *kSaveAsTitle = "Save as";
+constexpr const char *kLoadTitle = "Load Project";
+constexpr const char *kInsertItemError = "Error Inserting Item";
+constexpr const char *kNewProjectErrorTitle = "List Demo";
+
+void showCurrentProject() {
+    SetPanelStatusText(mainPanel, currentProjectText().c_str());
+}
+
+// The project file dialog; true with `path` set when a file was chosen (existing or new).
+bool chooseProjectFile(const char *title, int button, std::string &path) {
+    std::string chosen;
+    const int result = FileSelectPopup(platform::programDirectory().c_str(), kProjectPattern,
+                                       kProjectPattern, title, button, 0, 0, 1, 1, chosen);
+    if (result != VAL_EXISTING_FILE_SELECTED && result != VAL_NEW_FILE_SELECTED) return false;
+    path = chosen;
+    return true;
+}
+
+// Appends a copy of `project` with the next Order; nullptr (after the popup) when memory ran out.
+ProjectInfo *appendProject(ProjectInfo &&project, const char *errorTitle) {
+    project.Order = static_cast<std::int32_t>(2 * IniFileList.size() + 2);
+    try {
+        IniFileList.push_back(std::move(project));
+    } catch (const std::bad_alloc &) {
+        MessagePopup(errorTitle, kInsertItemError);
+        return nullptr;
+    }
+    return &IniFileList.back();
+}
+
+void closeNewProjectPopup() {
+    if (newProjectPanel < 0) return;
+    RemovePopup(newProjectPanel);
+    DiscardPanel(newProjectPanel);
+    newProjectPanel = -1;
+}
+
+// OK of the popup; false when the project could not be appended (the popup then stays).
+bool createNewProject(int panel) {
+    ProjectInfo project;
+    chooseProjectFile(kSaveAsTitle, VAL_SAVE_BUTTON, project.Path);
+    GetCtrlVal(panel, NEWPROJECT_NAME, project.ProjectName);
+    project.NameLen = static_cast<std::int32_t>(project.ProjectName.size() + 1);
+    return appendProject(std::move(project), kNewProjectErrorTitle) != nullptr;
+}
+
+}  // namespace
+
+void InitProjectList() {
+    closeNewProjectPopup();
+    IniFileList.clear();
+    startUpProject = ProjectInfo{};
+    ptSelectCommandList = &startUpProject;
+    showCurrentProject();
+}
+
+std::string currentProjectText() {
+    const ProjectInfo &p = *ptSelectCommandList;
+    std::string text = "Current project: ";
+    text += p.NameLen > 0 ? "\"" + p.ProjectName + "\"" : std::string("(none)");
+    text += "   File: " + (p.Path.empty() ? std::string("(none)") : p.Path);
+    text += "   Commands: " + std::to_string(p.CommandList.size());
+    text += "   Projects in the list: " + std::to_string(IniFileList.size());
+    return text;
+}
+
+int New_INI(int, int, int event, void *, int, int) {
+    if (event != EVENT_COMMIT) return 0;
+    closeNewProjectPopup();  // one left open by closing its window
+    const int panel = LoadPanel(0, kResourceFile, PANEL_NEWPROJECT);
+    if (panel < 0) return -1;
+    newProjectPanel = panel;
+    InstallPopup(panel);
+    return 0;
+}
+
+int NewProjectOK_CB(int panel, int control, int event, void *, int, int) {
+    if (event != EVENT_COMMIT) return 0;
+    if (control == NEWPROJECT_OK && !createNewProject(panel)) return 0;
+    closeNewProjectPopup();
+    showCurrentProject();
+    return 0;
+}
+
+int LoadINI(int, int, int event, void *, int, int) {
+    if (event != EVENT_COMMIT) return 0;
+    ProjectInfo project;
+    if (!chooseProjectFile(kLoadTitle, VAL_LOAD_BUTTON, project.Path)) return 0;
+    if (LoadProjectIni(project.Path, project) != 0) return 0;
+    if (ProjectInfo *appended = appendProject(std::move(project), kLoadTitle)) {
+        ptSelectCommandList = appended;
+    }
+    showCurrentProject();
+    return 0;
+}
+
+int SaveINI(int, int, int event, void *, int, int) {
+    if (event != EVENT_COMMIT) return 0;
+    SaveProjectIni(ptSelectCommandList->Path, *ptSelectCommandList);
+    showCurrentProject();
+    return 0;
+}
+
+int SaveAsINI(int, int, int event, void *, int, int) {
+    if (event != EVENT_COMMIT) return 0;
+    chooseProjectFile(kSaveAsTitle, VAL_SAVE_BUTTON, ptSelectCommandList->Path);
+    SaveProjectIni(ptSelectCommandList->Path, *ptSelectCommandList);
+    showCurrentProject();
+    return 0;
+}

@@ -1,0 +1,31 @@
+// The two records of a command project: the project and one stored command. The length
+// fields are kept because the project file carries them: a text of N characters has a
+// length of N + 1 (its terminating NUL counted), and a length of 0 means "no text".
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct CommandItem {
+    std::int32_t Order = 0;  // the command's section in the file is numbered Order / 2
+    std::array<std::uint8_t, 16> Frame{};
+    std::uint32_t Repeat = 0;
+    std::uint32_t Wait = 0;
+    std::uint32_t GetResponse = 0;  // 0 = off
+    std::uint32_t HintLen = 0;      // Hint.size() + 1, or 0 for no hint
+    std::string Hint;
+
+    bool operator==(const CommandItem &) const = default;
+};
+
+struct ProjectInfo {
+    std::int32_t Order = 0;    // sequence key in the project list; never stored in the file
+    std::int32_t NameLen = 0;  // ProjectName.size() + 1, or 0 for no name
+    std::string ProjectName;
+    std::int32_t LogLen = 0;  // read from the file when present; never written
+    std::vector<CommandItem> CommandList;
+    std::string Path;  // the file the project is saved to; empty when it has none
+
+    bool operator==(const ProjectInfo &) const = default;
+};

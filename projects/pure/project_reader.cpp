@@ -1,0 +1,156 @@
+#include "projects/pure/project_reader.h"
+
+#include <cinttypes>
+#include <new>
+
+#include "platform/ini/ini_codec.h"
+#include "projects/pure/project_layout.h"
+
+namespace projects {
+
+namespace {
+
+using platform::IniItem;
+using platform::IniNumberStatus;
+using platform::IniSection;
+
+// The blanks of the C locale's isspace, which "%s %d" skips.
+bool isFormatBlank(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+const IniItem *itemOf(const IniSection &section, std::string_view key) {
+    const std::size_t at = section.find(key);
+    return at == platform::kIniNotFound ? nullptr : &section.items()[at];
+}
+
+std::int32_t signedOrZero(const IniSection &section, std::string_view key) {
+    const IniItem *item = itemOf(section, key);
+    std::int32_t value = 0;
+    if (!item || platform::parseIniSigned(item->raw, value) != IniNumberStatus::kOk) return 0;
+    return value;
+}
+
+std::uint32_t unsignedOrZero(const IniSection &section, std::string_view key) {
+    const IniItem *item = itemOf(section, key);
+    std::uint32_t value = 0;
+    if (!item || platform::parseIniUnsigned(item->raw, value) != IniNumberStatus::kOk) return 0;
+    return value;
+}
+
+// The item's decoded text as a C string holds it: up to its first NUL.
+std::string textOf(const IniSection &section, std::string_view key) {
+    const IniItem *item = itemOf(section, key);
+    if (!item) return {};
+    std::string text = platform::unescapeIniValue(item->raw);
+    const std::size_t nul = text.find('\0');
+    if (nul != std::string::npos) text.resize(nul);
+    return text;
+}
+
+// A text of a buffer of `length` bytes: at most length - 1 characters. Returns the length
+// that fits the kept text, which is smaller than `length` when the item holds less.
+std::uint64_t sizedText(const IniSection &section, std::string_view key, std::uint64_t length,
+                        std::string &text) {
+    text = textOf(section, key);
+    if (text.size() >= length) text.resize(static_cast<std::size_t>(length - 1));
+    return text.size() + 1;
+}
+
+void readName(const IniSection &section, ProjectInfo &project, ProjectNotes &notes) {
+    const std::int32_t length = signedOrZero(section, kNameLenKey);
+    project.NameLen = 0;
+    if (length < 0) {
+        notes.log.push_back(formatNote("LoadIniFileFunction: NameLen %" PRId32
+                                       " out of range, project read without a name\n",
+                                       length));
+    } else if (length > 0) {
+        project.NameLen = static_cast<std::int32_t>(sizedText(
+            section, kProjectNameKey, static_cast<std::uint64_t>(length), project.ProjectName));
+        if (project.NameLen != length) {
+            notes.log.push_back(formatNote("LoadIniFileFunction: NameLen %" PRId32
+                                           " larger than the name, %" PRId32 " used\n",
+                                           length, project.NameLen));
+        }
+    }
+    project.LogLen = signedOrZero(section, kLogLenKey);
+}
+
+CommandItem readCommand(const IniSection &section, ProjectNotes &notes) {
+    CommandItem command;
+    command.Order = signedOrZero(section, kOrderKey);
+    for (std::size_t i = 0; i < command.Frame.size(); ++i) {
+        command.Frame[i] = static_cast<std::uint8_t>(signedOrZero(section, kFrameKeys[i]) & 0xFF);
+    }
+    for (const UIntField &field : kUIntFields)
+        command.*field.field = unsignedOrZero(section, field.key);
+    const std::uint32_t length = unsignedOrZero(section, kHintLenKey);
+    if (length == 0) return command;
+    command.HintLen =
+        static_cast<std::uint32_t>(sizedText(section, kHintKey, length, command.Hint));
+    if (command.HintLen != length) {
+        notes.log.push_back(formatNote("LoadIniFileFunction: HintLen %" PRIu32
+                                       " larger than the hint of [%s], %" PRIu32 " used\n",
+                                       length, section.name().c_str(), command.HintLen));
+    }
+    return command;
+}
+
+}  // namespace
+
+SectionNameParts splitSectionName(std::string_view name) {
+    name = name.substr(0, name.find('\0'));  // the name as a C string
+    SectionNameParts parts;
+    std::size_t at = 0;
+    while (at < name.size() && isFormatBlank(name[at]))
+        ++at;
+    const std::size_t wordStart = at;
+    while (at < name.size() && !isFormatBlank(name[at]))
+        ++at;
+    if (at == wordStart) return parts;
+    parts.word = name.substr(wordStart, at - wordStart);
+    parts.fields = 1;
+    while (at < name.size() && isFormatBlank(name[at]))
+        ++at;
+    if (at < name.size() && (name[at] == '+' || name[at] == '-')) ++at;
+    if (at < name.size() && isDigit(name[at])) parts.fields = 2;
+    return parts;
+}
+
+int readProjectDocument(const platform::IniDocument &document, ProjectInfo &project,
+                        ProjectNotes &notes) {
+    const auto &sections = document.sections();
+    if (sections.empty() || sections.front().name() != kNameSection) {
+        notes.popups.push_back({kLoadProjectTitle, kSelectOtherFile});
+        return -1;
+    }
+    ProjectInfo read;
+    readName(sections.front(), read, notes);
+    for (std::size_t i = 1; i < sections.size(); ++i) {
+        const SectionNameParts parts = splitSectionName(sections[i].name());
+        if (parts.fields != 2) {
+            notes.log.push_back(kSscanfCountNote);
+            continue;
+        }
+        if (parts.word != kCommandWord) {
+            notes.log.push_back(kWrongSectionNote);
+            continue;
+        }
+        try {
+            read.CommandList.push_back(readCommand(sections[i], notes));
+        } catch (const std::bad_alloc &) {
+            notes.popups.push_back({kLoadProjectIniTitle, kInsertCommandError});
+            break;
+        }
+    }
+    project.NameLen = read.NameLen;
+    project.ProjectName = std::move(read.ProjectName);
+    project.LogLen = read.LogLen;
+    project.CommandList = std::move(read.CommandList);
+    return 0;
+}
+
+}  // namespace projects

@@ -14,5 +14,7 @@ std::span<const Row> otherRows();
 std::span<const OwnFrame> otherOwnFrames();
 std::span<const Row> chipRows();
 std::span<const Row> panTiltRows();
+std::span<const Row> powerRows();
+std::span<const Row> infraredRows();
 
 }  // namespace panels

@@ -1,4 +1,6 @@
 // The inquiry panel: each control asks for one setting, four of them with a parameter.
+#include <set>
+
 #include "panels/panel_rows.h"
 #include "resources/inquiry_panel.h"
 #include "tests/panels/frame_cases.h"
@@ -79,6 +81,18 @@ TEST_F(InquiryLine, AnswersChangeNoControl) {
         GetCtrlVal(panel(PANEL_INQUIRY), control, value);
         EXPECT_EQ(value, control == INQ_REGISTER ? 0x24 : 0);
     }
+}
+
+// The inquiry codes: each asked once, and a parameter only where the code takes one.
+TEST(InquiryTable, CodesAreDistinctAndOnlyFourTakeAParameter) {
+    std::set<uint8_t> codes, withParameter;
+    for (const panels::Row &r : panels::inquiryRows()) {
+        ASSERT_EQ(r.headLength, 1);
+        EXPECT_TRUE(codes.insert(r.head[0]).second) << int(r.head[0]);
+        if (r.fieldCount) withParameter.insert(r.head[0]);
+    }
+    EXPECT_EQ(codes.size(), 69u);
+    EXPECT_EQ(withParameter, (std::set<uint8_t>{0x1D, 0x23, 0x24, 0x7B}));
 }
 
 }  // namespace

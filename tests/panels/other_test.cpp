@@ -1,5 +1,8 @@
 // The other settings panel: memories, register and memory-save writes, codes 1B to 1D.
+#include <algorithm>
+
 #include "resources/other_panel.h"
+#include "resources/panels.h"
 #include "tests/panels/frame_cases.h"
 
 namespace {
@@ -67,6 +70,18 @@ TEST_F(OtherGuard, ValueControlsAloneSendNothing) {
                         OTHER_1C_B4, OTHER_1C_FIRST, OTHER_1D_V1})
         commit(panel(PANEL_OTHER), control);
     EXPECT_EQ(support::hexOf(sentQuiet(50)), "");
+}
+
+// Code 1C reads each row of flags as four consecutive controls.
+TEST(OtherTable, Code1CFlagRowsAreFourConsecutiveToggles) {
+    for (int first : {OTHER_1C_A1, OTHER_1C_B1})
+        for (int id = first; id < first + 4; ++id) {
+            auto controls = resources::kOtherPanel.controls;
+            auto c = std::find_if(controls.begin(), controls.end(),
+                                  [id](const platform::ControlDesc &d) { return d.id == id; });
+            ASSERT_NE(c, controls.end()) << id;
+            EXPECT_EQ(c->kind, platform::CtrlKind::Toggle) << c->name;
+        }
 }
 
 }  // namespace

@@ -55,23 +55,27 @@ const Popup kPortNotConnect{"Error", "ComPort not Connect!!!\n"};
 
 class EveryPanel : public AppFixture, public ::testing::WithParamInterface<PanelUnderTest> {
 protected:
-    // Calls a sending control's callback as the platform would, with any event.
+    // Calls a sending control's callback as the platform would, with any event; `f`
+    // gets the handle, the control and how its callback guards.
     template <typename F>
     void forEachSendingControl(F f) {
         const PanelUnderTest &p = GetParam();
         int handle = panel(p.desc->resourceId);
         ASSERT_GT(handle, 0);
         for (const platform::ControlDesc &c : p.desc->controls)
-            if (sends(p, c)) f(handle, c);
+            if (const Sender *s = senderOf(p, c)) f(handle, c, s->guard);
     }
 };
 
+// A right click that acts is covered by the panel's own tests.
 TEST_P(EveryPanel, EventsOtherThanCommitDoNothing) {
     for (bool open : {false, true}) {
         if (open) connect();
         clearLog();
-        forEachSendingControl([&](int handle, const platform::ControlDesc &c) {
-            for (int event : {2, EVENT_RIGHT_CLICK}) c.callback(handle, c.id, event, nullptr, 0, 0);
+        forEachSendingControl([&](int handle, const platform::ControlDesc &c, Guard guard) {
+            c.callback(handle, c.id, 2, nullptr, 0, 0);
+            if (guard != Guard::RightClickActs)
+                c.callback(handle, c.id, EVENT_RIGHT_CLICK, nullptr, 0, 0);
         });
         EXPECT_EQ(hexOf(sentQuiet(30)), "") << (open ? "port open" : "port closed");
         EXPECT_EQ(log(), "");
@@ -79,8 +83,10 @@ TEST_P(EveryPanel, EventsOtherThanCommitDoNothing) {
     }
 }
 
+// A callback that writes without looking at the port is covered by the panel's own tests.
 TEST_P(EveryPanel, ClosedPortShowsTheErrorAndSendsNothing) {
-    forEachSendingControl([&](int handle, const platform::ControlDesc &c) {
+    forEachSendingControl([&](int handle, const platform::ControlDesc &c, Guard guard) {
+        if (guard == Guard::NoPortCheck) return;
         popups.clear();
         commit(handle, c.id);
         EXPECT_EQ(popups, std::vector<Popup>{kPortNotConnect}) << c.name;

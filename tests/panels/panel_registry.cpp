@@ -15,6 +15,7 @@
 #include "resources/other_panel.h"
 #include "resources/panel_ids.h"
 #include "resources/panels.h"
+#include "resources/project_panel.h"
 #include "resources/raw_panel.h"
 #include "resources/whitebalance_panel.h"
 #include "resources/zoom_panel.h"
@@ -52,6 +53,7 @@ constexpr Sender kPanTiltSenders[]      = {{Tarvik}};
 
 constexpr platform::CtrlCallback kMainOthers[] = {
     Connect, SelectDevice, Quit, TextClear, AddressSet, ClearBuf, CmdCancel, Stop_List,
+    New_INI, LoadINI, SaveINI, SaveAsINI,
 };
 constexpr platform::CtrlCallback kFocusOthers[]    = {RunInStart, CB_RunInTimer};
 constexpr platform::CtrlCallback kExposureOthers[] = {SelAcFrequence};

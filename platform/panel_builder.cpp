@@ -6,6 +6,8 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QGridLayout>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -296,7 +298,10 @@ int buildPanel(const PanelDesc &desc, int parentPanel, QWidget *parentWidget) {
         auto *window = new QMainWindow;
         page = new QWidget(window);
         window->setCentralWidget(page);
-        window->resize(1280, 720);
+        QSize room = QGuiApplication::primaryScreen()
+                         ? QGuiApplication::primaryScreen()->availableGeometry().size()
+                         : QSize(1366, 768);
+        window->resize(room.boundedTo(QSize(1600, 900)) - QSize(0, 28));
         window->statusBar()->setObjectName(QStringLiteral("%1.status").arg(desc.name));
         top = window;
     } else {

@@ -89,6 +89,7 @@ int RunIn_ChkDevices(int, int, int, void *, int, int) {
     if (u8ReplyBuf[0] != kAddressSetHeader) return 0;
     int count = u8ReplyBuf[2] - 1;  // the answer counts the cameras plus one
     if (count >= 1 && count <= kMaxCameras) gs32RunIn_DevNum = count;
+    SetCtrlVal(FindPanel(PANEL_RUNIN), RUNIN_COUNT, gs32RunIn_DevNum);
     return 0;
 }
 
@@ -105,6 +106,7 @@ int RunIn_Timer_CB(int, int, int event, void *, int, int) {
     }
     gu8TimerExecFlag = 1;
     runStep();
+    SetCtrlVal(FindPanel(PANEL_RUNIN), RUNIN_STEP, gs32_RunInStep);
     gu8TimerExecFlag = 0;
     return 0;
 }

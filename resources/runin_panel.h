@@ -6,6 +6,8 @@
 enum RunInPanelControl {
     RUNIN_CHECK = 2,
     RUNIN_TIMER = 3,
+    RUNIN_COUNT = 4,  // shows the cameras counted by the last successful check
+    RUNIN_STEP = 5,   // shows the step the machine is in
 };
 
 // Enabled when the panel is loaded, so the run-in starts with the first successful

@@ -66,6 +66,11 @@ TEST_F(RunInOnSimulatedChain, CountsTheCamerasAndDrivesEachInTurn) {
     EXPECT_EQ(text.find("ErrID"), std::string::npos) << text;
     EXPECT_EQ(gs32_RunInStep, 10);
     EXPECT_EQ(gs32_RunInStepTicks, 1);
+    int shownCount = 0, shownStep = 0;
+    GetCtrlVal(runIn_, RUNIN_COUNT, shownCount);
+    GetCtrlVal(runIn_, RUNIN_STEP, shownStep);
+    EXPECT_EQ(shownCount, 3);
+    EXPECT_EQ(shownStep, 10);
 }
 
 TEST_F(RunInOnSimulatedChain, ReportsASilentCameraAndOneAnsweringWithAnotherHeader) {

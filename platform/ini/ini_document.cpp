@@ -46,8 +46,7 @@ void IniSection::ensureIndex() const {
     if (indexValid_) return;
     index_.clear();
     index_.reserve(items_.size());
-    for (std::size_t i = 0; i < items_.size(); ++i)
-        index_.emplace(foldIniName(items_[i].key), i);
+    for (std::size_t i = 0; i < items_.size(); ++i) index_.add(items_[i].key, i, keyAt());
     indexValid_ = true;
 }
 
@@ -60,13 +59,13 @@ std::size_t IniSection::find(std::string_view key) const {
         return kIniNotFound;
     }
     ensureIndex();
-    const auto found = index_.find(foldIniName(key));
-    return found == index_.end() ? kIniNotFound : found->second;
+    const std::size_t found = index_.find(key, keyAt());
+    return found == NameIndex::kNone ? kIniNotFound : found;
 }
 
 void IniSection::append(IniItem item) {
-    if (indexValid_) index_.emplace(foldIniName(item.key), items_.size());
     items_.push_back(std::move(item));
+    if (indexValid_) index_.add(items_.back().key, items_.size() - 1, keyAt());
 }
 
 std::size_t IniSection::put(std::string_view key, std::string raw, bool quoted) {
@@ -99,9 +98,7 @@ void IniDocument::ensureIndex() const {
     if (indexValid_) return;
     index_.clear();
     index_.reserve(sections_.size());
-    for (std::size_t i = 0; i < sections_.size(); ++i) {
-        index_.emplace(foldIniName(sections_[i].name()), i);
-    }
+    for (std::size_t i = 0; i < sections_.size(); ++i) index_.add(sections_[i].name(), i, nameAt());
     indexValid_ = true;
 }
 
@@ -111,16 +108,16 @@ std::size_t IniDocument::findSection(std::string_view name) const {
         return lastFound_;
     }
     ensureIndex();
-    const auto found = index_.find(foldIniName(name));
-    if (found == index_.end()) return kIniNotFound;
-    lastFound_ = found->second;
+    const std::size_t found = index_.find(name, nameAt());
+    if (found == NameIndex::kNone) return kIniNotFound;
+    lastFound_ = found;
     return lastFound_;
 }
 
 std::size_t IniDocument::addSection(std::string_view name) {
     name = trimIniBlanks(name);
-    if (indexValid_) index_.emplace(foldIniName(name), sections_.size());
     sections_.emplace_back(std::string(name));
+    if (indexValid_) index_.add(sections_.back().name(), sections_.size() - 1, nameAt());
     return sections_.size() - 1;
 }
 

@@ -6,8 +6,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
+
+#include "platform/ini/name_index.h"
 
 namespace platform {
 
@@ -53,10 +54,13 @@ public:
 
 private:
     void ensureIndex() const;
+    auto keyAt() const {
+        return [this](std::size_t i) -> std::string_view { return items_[i].key; };
+    }
 
     std::string name_;
     std::vector<IniItem> items_;
-    mutable std::unordered_map<std::string, std::size_t> index_;  // folded key -> first index
+    mutable NameIndex index_;  // key -> first index
     mutable bool indexValid_ = false;
 };
 
@@ -77,6 +81,11 @@ public:
     IniSection &sectionAt(std::size_t index) { return sections_[index]; }
     std::size_t findSection(std::string_view name) const;
     bool hasSection(std::string_view name) const { return findSection(name) != kIniNotFound; }
+    // Room for this many sections without moving the ones already there.
+    void reserveSections(std::size_t count) {
+        sections_.reserve(count);
+        if (indexValid_) index_.reserve(count);
+    }
     // Adds a section at the end even if the name exists; returns its index.
     std::size_t addSection(std::string_view name);
     // Removes the first section of that name.
@@ -101,9 +110,12 @@ public:
 private:
     int put(std::string_view section, std::string_view key, std::string raw, bool quoted);
     void ensureIndex() const;
+    auto nameAt() const {
+        return [this](std::size_t i) -> std::string_view { return sections_[i].name(); };
+    }
 
     std::vector<IniSection> sections_;
-    mutable std::unordered_map<std::string, std::size_t> index_;  // folded name -> first index
+    mutable NameIndex index_;  // name -> first index
     mutable bool indexValid_ = true;
     // The last section a look-up found: callers put or get many items of one section in a row.
     mutable std::size_t lastFound_ = kIniNotFound;

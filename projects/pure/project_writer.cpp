@@ -77,6 +77,7 @@ int insertStringItem(IniText ini, const char *section, const char *key, const ch
 }
 
 void buildProjectDocument(IniText ini, const ProjectInfo &project, ProjectNotes &notes) {
+    ini->reserveSections(project.CommandList.size() + 1);
     insertIntItem(ini, kNameSection, kNameLenKey, project.NameLen, notes);
     insertStringItem(ini, kNameSection, kProjectNameKey,
                      project.NameLen ? project.ProjectName.c_str() : "", notes);

@@ -67,7 +67,7 @@ void writePair(const RegisterPair &pair, uint8_t address, uint16_t value) {
 void ramp(uint8_t address, int first, int step) {
     for (int v = first; v >= kLowest && v <= kHighest; v += step) {
         writePair(kSweep, address, static_cast<uint16_t>(v));
-        if (StopIrisTest) return;
+        if (StopIrisTest || platform::quitRequested()) return;
         ProcessSystemEvents();
     }
 }
@@ -97,7 +97,7 @@ int IRIS_TEST(int panel, int, int event, void *, int, int) {
         ramp(address, kHighest, -kStep);
         --left;
         Delay(kRampPause);
-        if (StopIrisTest) break;
+        if (StopIrisTest || platform::quitRequested()) break;
     }
     return 0;
 }

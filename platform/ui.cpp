@@ -27,6 +27,7 @@ constexpr int kBadValue = -3;
 constexpr int kBadAttribute = -4;
 
 int quitCode = 0;
+bool quitting = false;
 
 ControlRec *find(int panel, int control) { return UiRegistry::instance().control(panel, control); }
 
@@ -287,14 +288,19 @@ int GetMenuBarAttribute(int menuBar, int item, int attribute, int &value) {
     return 0;
 }
 
+bool platform::quitRequested() { return quitting; }
+void platform::resetQuitRequest() { quitting = false; }
+
 int RunUserInterface() {
     quitCode = 0;
+    quitting = false;
     QApplication::exec();
     return quitCode;
 }
 
 int QuitUserInterface(int returnCode) {
     quitCode = returnCode;
+    quitting = true;
     QCoreApplication::exit(returnCode);
     return 0;
 }

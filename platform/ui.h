@@ -63,6 +63,12 @@ int FileSelectPopup(const char *defaultDirectory, const char *defaultFileSpec,
 // Event loop and event processing.
 int RunUserInterface();
 int QuitUserInterface(int returnCode);
+namespace platform {
+// True once QuitUserInterface was called: long work running inside a callback ends early
+// instead of holding the quit back.
+bool quitRequested();
+void resetQuitRequest();  // for a new event loop (tests start one per case)
+}  // namespace platform
 int ProcessSystemEvents();
 int ProcessDrawEvents();
 void SetWaitCursor(int on);

@@ -121,6 +121,16 @@ INSTANTIATE_TEST_SUITE_P(Stops, SweepStop, ::testing::Values(
     [](const auto &info) { return std::string(info.param.name); });
 // clang-format on
 
+// Quitting ends a running sweep at the same points as the stop button, so the program
+// does not stay up for the rest of the hundred cycles.
+TEST_F(IrisTest, QuitEndsARunningSweepWhereAStopWould) {
+    connect();
+    atEventProcessing(2, [] { QuitUserInterface(0); });
+    runTest();
+    EXPECT_EQ(line, transcript({0, 256, 512, P, 1023, P}));
+    EXPECT_EQ(StopIrisTest, 0);
+}
+
 TEST_F(IrisTest, FirstCycleBeginsAsTheCameraExpects) {
     connect();
     atEventProcessing(8, [this] { commit(iris(), IRIS_STOP); });

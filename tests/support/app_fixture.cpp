@@ -166,6 +166,7 @@ void AppFixture::SetUp() {
     workDir_ = mkdtemp(tmpl);
     std::filesystem::current_path(workDir_);
     resetGlobals();
+    platform::resetQuitRequest();
     platform::setPopupHandler(std::make_unique<RecordingPopups>(popups, fileAnswers, fileRequests));
     pty_ = std::make_unique<PtyPair>();
     platform::mapPortToDevice(1, pty_->slavePath());

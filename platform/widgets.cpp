@@ -30,7 +30,9 @@ void NumericBox::keyPressEvent(QKeyEvent *event) {
 // Hexadecimal boxes show upper-case digits with a 0x prefix, as the protocol writes them.
 QString NumericBox::textFromValue(int value) const {
     if (displayIntegerBase() != 16) return QSpinBox::textFromValue(value);
-    QString digits = QString::number(value < 0 ? -value : value, 16).toUpper();
+    // As wide as the largest value: 0x05 for a byte, 0x0562 for a register number.
+    int width = static_cast<int>(QString::number(maximum(), 16).size());
+    QString digits = QString::number(value < 0 ? -value : value, 16).toUpper().rightJustified(width, QLatin1Char('0'));
     return (value < 0 ? QStringLiteral("-") : QString()) + digits;
 }
 

@@ -20,8 +20,8 @@ public:
 
     FileSelectAnswer selectFile(const FileSelectRequest &r) override {
         QString dir = QString::fromStdString(r.defaultDirectory);
-        QString spec = QString::fromStdString(r.defaultFileSpec);
-        QString start = dir.isEmpty() ? spec : dir + "/" + spec;
+        QString pattern = QString::fromStdString(r.defaultFileSpec);
+        QString start = dir.isEmpty() ? pattern : dir + "/" + pattern;
         QString filter = r.fileTypeList.empty()
                              ? QStringLiteral("All files (*)")
                              : QString::fromStdString(r.fileTypeList) + ";;All files (*)";

@@ -21,12 +21,16 @@ public:
     FileSelectAnswer selectFile(const FileSelectRequest &r) override {
         QString dir = QString::fromStdString(r.defaultDirectory);
         QString pattern = QString::fromStdString(r.defaultFileSpec);
-        QString start = dir.isEmpty() ? pattern : dir + "/" + pattern;
-        QString filter = r.fileTypeList.empty()
-                             ? QStringLiteral("All files (*)")
-                             : QString::fromStdString(r.fileTypeList) + ";;All files (*)";
-        QFileDialog dialog(QApplication::activeWindow(), QString::fromStdString(r.title), start,
-                           filter);
+        // A pattern ("*.ini") filters the listing; a plain name ("setup.ini") is proposed.
+        bool wildcard = pattern.contains(QLatin1Char('*')) || pattern.contains(QLatin1Char('?'));
+        QString proposed = wildcard ? QString() : pattern;
+        QString start = dir.isEmpty() ? proposed : dir + QLatin1Char('/') + proposed;
+        QStringList filters;
+        if (!r.fileTypeList.empty()) filters << QString::fromStdString(r.fileTypeList);
+        if (wildcard && !filters.contains(pattern)) filters.prepend(pattern);
+        filters << QStringLiteral("All files (*)");
+        QFileDialog dialog(QApplication::activeWindow(), QString::fromStdString(r.title), start);
+        dialog.setNameFilters(filters);
         bool saving = r.buttonLabel == VAL_SAVE_BUTTON;
         dialog.setAcceptMode(saving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
         dialog.setFileMode(saving ? QFileDialog::AnyFile : QFileDialog::ExistingFile);

@@ -36,8 +36,8 @@ struct DecimalText {
 
     template <typename Number>
     explicit DecimalText(Number value)
-        : length(static_cast<std::size_t>(
-              std::to_chars(digits, digits + sizeof digits, value).ptr - digits)) {}
+        : length(static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, value).ptr -
+                                          digits)) {}
     std::string_view view() const { return {digits, length}; }
 };
 
@@ -70,7 +70,8 @@ void IniSection::ensureIndex() const {
     if (indexValid_) return;
     index_.clear();
     index_.reserve(items_.size());
-    for (std::size_t i = 0; i < items_.size(); ++i) index_.add(items_[i].key(), i, keyAt());
+    for (std::size_t i = 0; i < items_.size(); ++i)
+        index_.add(items_[i].key(), i, keyAt());
     indexValid_ = true;
 }
 
@@ -105,7 +106,8 @@ std::size_t IniSection::put(std::string_view key, std::string_view raw, bool quo
 std::size_t IniSection::removeAll(std::string_view key) {
     key = trimIniBlanks(key);
     const std::size_t before = items_.size();
-    std::erase_if(items_, [key](const IniItem &item) { return equalsIgnoringCase(item.key(), key); });
+    std::erase_if(items_,
+                  [key](const IniItem &item) { return equalsIgnoringCase(item.key(), key); });
     if (items_.size() != before) indexValid_ = false;
     return before - items_.size();
 }
@@ -121,7 +123,8 @@ void IniDocument::ensureIndex() const {
     if (indexValid_) return;
     index_.clear();
     index_.reserve(sections_.size());
-    for (std::size_t i = 0; i < sections_.size(); ++i) index_.add(sections_[i].name(), i, nameAt());
+    for (std::size_t i = 0; i < sections_.size(); ++i)
+        index_.add(sections_[i].name(), i, nameAt());
     indexValid_ = true;
 }
 

@@ -92,7 +92,8 @@ void IniTextReader::finish() {
 }
 
 void IniTextReader::keep(std::string_view part) {
-    partial_.append(part.substr(0, kIniMaxLineLength - std::min(partial_.size(), kIniMaxLineLength)));
+    partial_.append(
+        part.substr(0, kIniMaxLineLength - std::min(partial_.size(), kIniMaxLineLength)));
 }
 
 void IniTextReader::readLine(std::string_view line) {

@@ -48,7 +48,8 @@ void checkNames(const IniDocument &document) {
         check(document.findSection(name) <= i, "first section found");
         for (std::size_t j = 0; j < section.items().size(); ++j) {
             const IniItem &item = section.items()[j];
-            check(!item.key().empty() && item.key().find('=') == std::string_view::npos, "key form");
+            check(!item.key().empty() && item.key().find('=') == std::string_view::npos,
+                  "key form");
             check(platform::trimIniBlanks(item.key()) == item.key(), "key trimmed");
             check(!hasLineBreak(item.key()) && !hasLineBreak(item.raw()), "no line breaks");
             check(section.find(item.key()) <= j, "first item found");

@@ -46,8 +46,7 @@ public:
     }
 
     void reserve(std::size_t names) {
-        while (names * 2 > slots_.size())
-            grow();
+        while (names * 2 > slots_.size()) grow();
     }
 
 private:
@@ -60,8 +59,7 @@ private:
 
     static std::uint32_t hashOf(std::string_view name) {
         std::uint32_t h = 2166136261u;
-        for (char c : name)
-            h = (h ^ static_cast<unsigned char>(lower(c))) * 16777619u;
+        for (char c : name) h = (h ^ static_cast<unsigned char>(lower(c))) * 16777619u;
         return h;
     }
 
@@ -80,8 +78,7 @@ private:
         for (const Slot &s : old) {
             if (s.position == 0) continue;
             std::size_t i = s.hash & mask();
-            while (slots_[i].position != 0)
-                i = (i + 1) & mask();
+            while (slots_[i].position != 0) i = (i + 1) & mask();
             slots_[i] = s;
         }
     }

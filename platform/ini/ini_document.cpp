@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <limits>
+#include <stdexcept>
 
 #include "platform/ini/ini_codec.h"
 
@@ -27,12 +29,17 @@ bool isWritableKey(std::string_view key) {
     return key.find('=') == key.npos;
 }
 
-template <typename Number>
-std::string decimalText(Number value) {
-    char buffer[24];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
-}
+// Room for any 64-bit integer in decimal, with its sign.
+struct DecimalText {
+    char digits[24];
+    std::size_t length = 0;
+
+    template <typename Number>
+    explicit DecimalText(Number value)
+        : length(static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, value).ptr -
+                                          digits)) {}
+    std::string_view view() const { return {digits, length}; }
+};
 
 int toReturnCode(IniNumberStatus status) {
     if (status == IniNumberStatus::kOk) return 1;
@@ -42,11 +49,29 @@ int toReturnCode(IniNumberStatus status) {
 
 }  // namespace
 
+IniItem::IniItem(std::string_view key, std::string_view raw, bool quoted) : quoted_(quoted) {
+    if (key.size() > std::numeric_limits<std::uint32_t>::max()) throw std::length_error("key");
+    keyLength_ = static_cast<std::uint32_t>(key.size());
+    text_.reserve(key.size() + raw.size());
+    text_.append(key).append(raw);
+}
+
+void IniItem::setValue(std::string_view raw, bool quoted) {
+    text_.replace(keyLength_, text_.npos, raw);
+    quoted_ = quoted;
+}
+
+void IniItem::appendPiece(std::string_view raw, bool quoted) {
+    text_ += raw;
+    quoted_ = quoted_ || quoted;
+}
+
 void IniSection::ensureIndex() const {
     if (indexValid_) return;
     index_.clear();
     index_.reserve(items_.size());
-    for (std::size_t i = 0; i < items_.size(); ++i) index_.add(items_[i].key, i, keyAt());
+    for (std::size_t i = 0; i < items_.size(); ++i)
+        index_.add(items_[i].key(), i, keyAt());
     indexValid_ = true;
 }
 
@@ -54,7 +79,7 @@ std::size_t IniSection::find(std::string_view key) const {
     key = trimIniBlanks(key);
     if (items_.size() <= kLinearSearchLimit) {
         for (std::size_t i = 0; i < items_.size(); ++i) {
-            if (equalsIgnoringCase(items_[i].key, key)) return i;
+            if (equalsIgnoringCase(items_[i].key(), key)) return i;
         }
         return kIniNotFound;
     }
@@ -65,24 +90,24 @@ std::size_t IniSection::find(std::string_view key) const {
 
 void IniSection::append(IniItem item) {
     items_.push_back(std::move(item));
-    if (indexValid_) index_.add(items_.back().key, items_.size() - 1, keyAt());
+    if (indexValid_) index_.add(items_.back().key(), items_.size() - 1, keyAt());
 }
 
-std::size_t IniSection::put(std::string_view key, std::string raw, bool quoted) {
+std::size_t IniSection::put(std::string_view key, std::string_view raw, bool quoted) {
     const std::size_t at = find(key);
     if (at != kIniNotFound) {
-        items_[at].raw = std::move(raw);
-        items_[at].quoted = quoted;
+        items_[at].setValue(raw, quoted);
         return at;
     }
-    append(IniItem{std::string(trimIniBlanks(key)), std::move(raw), quoted});
+    append(IniItem(trimIniBlanks(key), raw, quoted));
     return items_.size() - 1;
 }
 
 std::size_t IniSection::removeAll(std::string_view key) {
     key = trimIniBlanks(key);
     const std::size_t before = items_.size();
-    std::erase_if(items_, [key](const IniItem &item) { return equalsIgnoringCase(item.key, key); });
+    std::erase_if(items_,
+                  [key](const IniItem &item) { return equalsIgnoringCase(item.key(), key); });
     if (items_.size() != before) indexValid_ = false;
     return before - items_.size();
 }
@@ -98,7 +123,8 @@ void IniDocument::ensureIndex() const {
     if (indexValid_) return;
     index_.clear();
     index_.reserve(sections_.size());
-    for (std::size_t i = 0; i < sections_.size(); ++i) index_.add(sections_[i].name(), i, nameAt());
+    for (std::size_t i = 0; i < sections_.size(); ++i)
+        index_.add(sections_[i].name(), i, nameAt());
     indexValid_ = true;
 }
 
@@ -148,22 +174,23 @@ std::size_t IniDocument::removeItem(std::string_view section, std::string_view k
     return sections_[at].removeAll(key);
 }
 
-int IniDocument::put(std::string_view section, std::string_view key, std::string raw, bool quoted) {
+int IniDocument::put(std::string_view section, std::string_view key, std::string_view raw,
+                     bool quoted) {
     section = trimIniBlanks(section);
     key = trimIniBlanks(key);
     if (!isWritableSectionName(section) || !isWritableKey(key)) return kIniErrArgument;
     std::size_t at = findSection(section);
     if (at == kIniNotFound) at = addSection(section);
-    sections_[at].put(key, std::move(raw), quoted);
+    sections_[at].put(key, raw, quoted);
     return kIniOk;
 }
 
 int IniDocument::putInt(std::string_view section, std::string_view key, long value) {
-    return put(section, key, decimalText(value), false);
+    return put(section, key, DecimalText(value).view(), false);
 }
 
 int IniDocument::putUInt(std::string_view section, std::string_view key, unsigned long value) {
-    return put(section, key, decimalText(value), false);
+    return put(section, key, DecimalText(value).view(), false);
 }
 
 int IniDocument::putString(std::string_view section, std::string_view key, std::string_view text) {
@@ -174,20 +201,20 @@ std::optional<std::string> IniDocument::getString(std::string_view section,
                                                   std::string_view key) const {
     const IniItem *item = findItem(section, key);
     if (item == nullptr) return std::nullopt;
-    return unescapeIniValue(item->raw);
+    return unescapeIniValue(item->raw());
 }
 
 int IniDocument::getInt(std::string_view section, std::string_view key, std::int32_t &value) const {
     const IniItem *item = findItem(section, key);
     if (item == nullptr) return 0;
-    return toReturnCode(parseIniSigned(item->raw, value));
+    return toReturnCode(parseIniSigned(item->raw(), value));
 }
 
 int IniDocument::getUInt(std::string_view section, std::string_view key,
                          std::uint32_t &value) const {
     const IniItem *item = findItem(section, key);
     if (item == nullptr) return 0;
-    return toReturnCode(parseIniUnsigned(item->raw, value));
+    return toReturnCode(parseIniUnsigned(item->raw(), value));
 }
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,13 +26,30 @@ inline constexpr int kIniErrOutOfMemory = -7;
 // Returned by the find functions when nothing matches.
 inline constexpr std::size_t kIniNotFound = static_cast<std::size_t>(-1);
 
-// One "key = value" line (or a joined run of " Line" items).
-struct IniItem {
-    std::string key;  // trimmed, original letter case
-    std::string raw;  // value as in the file: quotes removed, escapes NOT decoded
-    bool quoted = false;
+// One "key = value" line (or a joined run of " Line" items). Key and value share one string
+// (key first), so a typical item of a project file ("p1" + "129") lives in 40 bytes with no
+// heap block of its own: a project of 100,000 commands holds over two million items.
+class IniItem {
+public:
+    IniItem() = default;
+    // `key` trimmed, original letter case; `raw` as in the file: quotes removed, escapes NOT
+    // decoded.
+    IniItem(std::string_view key, std::string_view raw, bool quoted);
+
+    std::string_view key() const { return std::string_view(text_).substr(0, keyLength_); }
+    std::string_view raw() const { return std::string_view(text_).substr(keyLength_); }
+    bool quoted() const { return quoted_; }
+
+    void setValue(std::string_view raw, bool quoted);
+    // Joins the next piece of a " Line" run.
+    void appendPiece(std::string_view raw, bool quoted);
 
     bool operator==(const IniItem &) const = default;
+
+private:
+    std::string text_;  // key, then raw
+    std::uint32_t keyLength_ = 0;
+    bool quoted_ = false;
 };
 
 class IniSection {
@@ -46,7 +64,7 @@ public:
     void append(IniItem item);
     void reserve(std::size_t count) { items_.reserve(count); }
     // Replaces the first item of that key in place, or appends. Returns the item's index.
-    std::size_t put(std::string_view key, std::string raw, bool quoted);
+    std::size_t put(std::string_view key, std::string_view raw, bool quoted);
     // Removes every item of that key; returns how many went.
     std::size_t removeAll(std::string_view key);
     // Joins runs of "<key> Line<n>" items into one item each (see ini_reader.cpp).
@@ -55,7 +73,7 @@ public:
 private:
     void ensureIndex() const;
     auto keyAt() const {
-        return [this](std::size_t i) -> std::string_view { return items_[i].key; };
+        return [this](std::size_t i) -> std::string_view { return items_[i].key(); };
     }
 
     std::string name_;
@@ -64,12 +82,36 @@ private:
     mutable bool indexValid_ = false;
 };
 
+class IniDocument;
+
+// Reads an INI text handed over in pieces of any size; a line may run on into the next piece.
+// The document is emptied first and holds the sections read once finish() has run.
+class IniTextReader {
+public:
+    explicit IniTextReader(IniDocument &document);
+    void feed(std::string_view piece);
+    void finish();
+
+private:
+    void keep(std::string_view part);
+    void readLine(std::string_view line);
+    void readHeader(std::string_view line);
+    void readItem(std::string_view line);
+
+    IniDocument &document_;
+    std::size_t current_ = kIniNotFound;
+    std::string partial_;  // start of a line whose end is in a later piece
+};
+
 class IniDocument {
 public:
     void clear();
     // Replaces the contents with the sections read from `text`; never fails.
     void readFromText(std::string_view text);
     std::string writeToText() const;
+    // The same text handed to `sink` in pieces of some 64 KiB, so a large document is written
+    // without a second copy of it in memory. Stops and returns false when the sink does.
+    bool writeInPieces(const std::function<bool(std::string_view)> &sink) const;
     // kIniOk or a negative kIniErr* code; a failed read leaves the object unchanged.
     int readFromFile(const std::string &path);
     // Atomic: temp file in the same directory, fsync, rename over the target.
@@ -108,7 +150,9 @@ public:
     int getUInt(std::string_view section, std::string_view key, std::uint32_t &value) const;
 
 private:
-    int put(std::string_view section, std::string_view key, std::string raw, bool quoted);
+    friend class IniTextReader;
+
+    int put(std::string_view section, std::string_view key, std::string_view raw, bool quoted);
     void ensureIndex() const;
     auto nameAt() const {
         return [this](std::size_t i) -> std::string_view { return sections_[i].name(); };

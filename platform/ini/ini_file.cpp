@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <vector>
 
 #include "platform/ini/ini_document.h"
 
@@ -73,8 +74,9 @@ int createTemp(const std::string &path, mode_t mode, std::string &tempPath) {
     return -1;
 }
 
-bool fillAndSync(int fd, std::string_view text) {
-    if (faultAt(IniWriteFault::kWrite) || !writeAll(fd, text)) return false;
+bool fillAndSync(int fd, const IniTextProducer &produce) {
+    if (faultAt(IniWriteFault::kWrite)) return false;
+    if (!produce([fd](std::string_view piece) { return writeAll(fd, piece); })) return false;
     return !faultAt(IniWriteFault::kSync) && ::fsync(fd) == 0;
 }
 
@@ -89,32 +91,31 @@ void setIniWriteFaultForTesting(IniWriteFault fault) {
     gFault.store(fault);
 }
 
-int readIniFile(const std::string &path, std::string &text) {
+int readIniFile(const std::string &path, const std::function<void(std::string_view)> &consume) {
     FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (!file.valid()) return kIniErrFileOpen;
-    std::string content;
-    char chunk[kReadChunk];
+    std::size_t total = 0;
+    std::vector<char> chunk(kReadChunk);
     for (;;) {
-        const ssize_t got = ::read(file.get(), chunk, sizeof chunk);
+        const ssize_t got = ::read(file.get(), chunk.data(), chunk.size());
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) return kIniErrFileRead;
         if (got == 0) break;
-        if (content.size() + static_cast<std::size_t>(got) > kIniMaxFileSize)
-            return kIniErrFileRead;
-        content.append(chunk, static_cast<std::size_t>(got));
+        total += static_cast<std::size_t>(got);
+        if (total > kIniMaxFileSize) return kIniErrFileRead;
+        consume(std::string_view(chunk.data(), static_cast<std::size_t>(got)));
     }
-    text = std::move(content);
     return kIniOk;
 }
 
-int writeIniFileAtomically(const std::string &path, std::string_view text) {
+int writeIniFileAtomically(const std::string &path, const IniTextProducer &produce) {
     struct stat existing {};
     const bool replacing = ::stat(path.c_str(), &existing) == 0;
     std::string tempPath;
     FileDescriptor temp(createTemp(path, 0666, tempPath));  // narrowed by the umask
     if (!temp.valid()) return kIniErrFileWrite;
     if (replacing) ::fchmod(temp.get(), existing.st_mode & 07777);  // keep the old permissions
-    const bool written = fillAndSync(temp.get(), text);
+    const bool written = fillAndSync(temp.get(), produce);
     const bool closed = temp.close();
     const bool renamed = written && closed && !faultAt(IniWriteFault::kRename) &&
                          ::rename(tempPath.c_str(), path.c_str()) == 0;
@@ -127,15 +128,17 @@ int writeIniFileAtomically(const std::string &path, std::string_view text) {
 }
 
 int IniDocument::readFromFile(const std::string &path) {
-    std::string text;
-    const int result = readIniFile(path, text);
+    IniDocument read;  // this object stays as it is unless the whole file could be read
+    IniTextReader reader(read);
+    const int result = readIniFile(path, [&reader](std::string_view piece) { reader.feed(piece); });
     if (result != kIniOk) return result;
-    readFromText(text);
+    reader.finish();
+    *this = std::move(read);
     return kIniOk;
 }
 
 int IniDocument::writeToFile(const std::string &path) const {
-    return writeIniFileAtomically(path, writeToText());
+    return writeIniFileAtomically(path, [this](const auto &sink) { return writeInPieces(sink); });
 }
 
 }  // namespace platform

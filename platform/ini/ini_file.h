@@ -1,6 +1,7 @@
 // Whole-file reading and crash-safe writing for the INI kit (POSIX).
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -9,12 +10,17 @@ namespace platform {
 // Refuses files larger than this instead of trying to hold them in memory.
 inline constexpr std::size_t kIniMaxFileSize = std::size_t{1} << 30;
 
-// Reads the whole file into `text`; kIniOk or a negative kIniErr* code.
-int readIniFile(const std::string &path, std::string &text);
+// Hands the file's bytes to `consume` in pieces, so a large file is never held whole; kIniOk or
+// a negative kIniErr* code (pieces may have been handed over before a failure).
+int readIniFile(const std::string &path, const std::function<void(std::string_view)> &consume);
 
-// Writes `text` to a new temporary file next to `path`, syncs it, renames it over `path` and
-// syncs the directory. On failure the temporary file is removed and `path` is untouched.
-int writeIniFileAtomically(const std::string &path, std::string_view text);
+// Hands every piece of the file's text to a sink; false when the sink refused one.
+using IniTextProducer = std::function<bool(const std::function<bool(std::string_view)> &sink)>;
+
+// Writes the text `produce` gives to a new temporary file next to `path`, syncs it, renames it
+// over `path` and syncs the directory. On failure the temporary file is removed and `path` is
+// untouched.
+int writeIniFileAtomically(const std::string &path, const IniTextProducer &produce);
 
 // Test seam: makes the next atomic writes fail at one step, as a full disk or a crash would.
 enum class IniWriteFault { kNone, kCreate, kWrite, kSync, kRename };

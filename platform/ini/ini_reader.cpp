@@ -26,57 +26,10 @@ std::string_view headerName(std::string_view line) {
     return trimIniBlanks(line.substr(1, close - 1));
 }
 
-class TextReader {
-public:
-    explicit TextReader(IniDocument &document) : document_(document) {}
-
-    void readLine(std::string_view line) {
-        while (!line.empty() && isIniBlank(line.front()))
-            line.remove_prefix(1);
-        if (line.empty() || line.front() == ';') return;
-        if (line.front() == '[') {
-            readHeader(line);
-            return;
-        }
-        readItem(line);
-    }
-
-    void finish() {
-        if (current_ != kIniNotFound) document_.sectionAt(current_).joinLineRuns();
-    }
-
-private:
-    void readHeader(std::string_view line) {
-        const std::string_view name = headerName(line);
-        if (name.empty()) return;
-        std::size_t previousCount = 0;
-        if (current_ != kIniNotFound) previousCount = document_.sections()[current_].items().size();
-        finish();
-        current_ = document_.addSection(name);
-        // Sections of one file tend to be alike; the guess is bounded by items really read.
-        document_.sectionAt(current_).reserve(previousCount);
-    }
-
-    void readItem(std::string_view line) {
-        if (current_ == kIniNotFound) return;
-        const std::size_t equals = line.find('=');
-        if (equals == line.npos) return;
-        const std::string_view key = trimIniBlanks(line.substr(0, equals));
-        std::string_view value = trimIniBlanks(line.substr(equals + 1));
-        if (key.empty() || value.empty()) return;
-        const bool quoted = value.size() >= 2 && value.front() == '"' && value.back() == '"';
-        if (quoted) value = value.substr(1, value.size() - 2);
-        document_.sectionAt(current_).append(IniItem{std::string(key), std::string(value), quoted});
-    }
-
-    IniDocument &document_;
-    std::size_t current_ = kIniNotFound;
-};
-
 bool startsLineRun(const IniItem &item) {
     std::string_view base;
     bool isFirst = false;
-    return splitIniLineKey(item.key, base, isFirst) && isFirst;
+    return splitIniLineKey(item.key(), base, isFirst) && isFirst;
 }
 
 }  // namespace
@@ -88,18 +41,17 @@ void IniSection::joinLineRuns() {
     while (i < items_.size()) {
         std::string_view base;
         bool isFirst = false;
-        if (!splitIniLineKey(items_[i].key, base, isFirst) || !isFirst) {
+        if (!splitIniLineKey(items_[i].key(), base, isFirst) || !isFirst) {
             joined.push_back(std::move(items_[i++]));
             continue;
         }
-        IniItem run{std::string(base), std::move(items_[i].raw), items_[i].quoted};
+        IniItem run(base, items_[i].raw(), items_[i].quoted());
         for (++i; i < items_.size(); ++i) {
             std::string_view nextBase;
             bool nextFirst = false;
-            if (!splitIniLineKey(items_[i].key, nextBase, nextFirst)) break;
-            if (nextFirst || !equalsIgnoringCase(nextBase, run.key)) break;
-            run.raw += items_[i].raw;
-            run.quoted = run.quoted || items_[i].quoted;
+            if (!splitIniLineKey(items_[i].key(), nextBase, nextFirst)) break;
+            if (nextFirst || !equalsIgnoringCase(nextBase, run.key())) break;
+            run.appendPiece(items_[i].raw(), items_[i].quoted());
         }
         joined.push_back(std::move(run));
     }
@@ -107,19 +59,83 @@ void IniSection::joinLineRuns() {
     indexValid_ = false;
 }
 
-void IniDocument::readFromText(std::string_view text) {
-    clear();
-    indexValid_ = false;  // built once, on the first look-up, instead of while reading
-    TextReader reader(*this);
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        std::size_t end = pos;
-        while (end < text.size() && !isLineEnd(text[end]))
+IniTextReader::IniTextReader(IniDocument &document) : document_(document) {
+    document_.clear();
+    document_.indexValid_ = false;  // built once, on the first look-up, instead of while reading
+}
+
+void IniTextReader::feed(std::string_view piece) {
+    while (!piece.empty()) {
+        std::size_t end = 0;
+        while (end < piece.size() && !isLineEnd(piece[end]))
             ++end;
-        const std::size_t length = std::min(end - pos, kIniMaxLineLength);
-        reader.readLine(text.substr(pos, length));
-        pos = end + 1;
+        if (end == piece.size()) {  // the line goes on in the next piece
+            keep(piece);
+            return;
+        }
+        if (partial_.empty()) {
+            readLine(piece.substr(0, std::min(end, kIniMaxLineLength)));
+        } else {
+            keep(piece.substr(0, end));
+            readLine(partial_);
+            partial_.clear();
+        }
+        piece.remove_prefix(end + 1);
     }
+}
+
+void IniTextReader::finish() {
+    if (!partial_.empty()) readLine(partial_);
+    partial_.clear();
+    if (current_ != kIniNotFound) document_.sectionAt(current_).joinLineRuns();
+    current_ = kIniNotFound;
+}
+
+void IniTextReader::keep(std::string_view part) {
+    partial_.append(
+        part.substr(0, kIniMaxLineLength - std::min(partial_.size(), kIniMaxLineLength)));
+}
+
+void IniTextReader::readLine(std::string_view line) {
+    while (!line.empty() && isIniBlank(line.front()))
+        line.remove_prefix(1);
+    if (line.empty() || line.front() == ';') return;
+    if (line.front() == '[') {
+        readHeader(line);
+        return;
+    }
+    readItem(line);
+}
+
+void IniTextReader::readHeader(std::string_view line) {
+    const std::string_view name = headerName(line);
+    if (name.empty()) return;
+    std::size_t previousCount = 0;
+    if (current_ != kIniNotFound) {
+        IniSection &previous = document_.sectionAt(current_);
+        previousCount = previous.items().size();
+        previous.joinLineRuns();
+    }
+    current_ = document_.addSection(name);
+    // Sections of one file tend to be alike; the guess is bounded by items really read.
+    document_.sectionAt(current_).reserve(previousCount);
+}
+
+void IniTextReader::readItem(std::string_view line) {
+    if (current_ == kIniNotFound) return;
+    const std::size_t equals = line.find('=');
+    if (equals == line.npos) return;
+    const std::string_view key = trimIniBlanks(line.substr(0, equals));
+    std::string_view value = trimIniBlanks(line.substr(equals + 1));
+    if (key.empty() || value.empty()) return;
+    const bool quoted = value.size() >= 2 && value.front() == '"' && value.back() == '"';
+    if (quoted) value = value.substr(1, value.size() - 2);
+    document_.sectionAt(current_).append(IniItem(key, value, quoted));
+}
+
+void IniDocument::readFromText(std::string_view text) {
+    IniTextReader reader(*this);
+    reader.feed(text);
     reader.finish();
 }
 

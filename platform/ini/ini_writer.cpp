@@ -11,6 +11,9 @@ namespace platform {
 namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
+// Text handed to a sink at a time: small enough to stay in the cache, large enough that a
+// 40 MB file takes a few hundred writes.
+constexpr std::size_t kPieceSize = std::size_t{1} << 16;
 
 // An unquoted value is written bare only if reading it back yields the same text.
 bool canWriteBare(std::string_view raw) {
@@ -32,28 +35,28 @@ void appendQuotedLine(std::string &out, std::string_view key, std::string_view r
 
 void appendPieces(std::string &out, const IniItem &item) {
     std::size_t counter = 1;
-    for (std::size_t pos = 0; pos < item.raw.size(); pos += kIniMaxPieceLength, ++counter) {
+    for (std::size_t pos = 0; pos < item.raw().size(); pos += kIniMaxPieceLength, ++counter) {
         char suffix[32];
         std::snprintf(suffix, sizeof suffix, " Line%04zu", counter);
-        out += item.key;
+        out += item.key();
         out += suffix;
         out += " = \"";
-        out += std::string_view(item.raw).substr(pos, kIniMaxPieceLength);
+        out += item.raw().substr(pos, kIniMaxPieceLength);
         out += '"';
         out += kLineEnd;
     }
 }
 
 void appendItem(std::string &out, const IniItem &item) {
-    if (!item.quoted && canWriteBare(item.raw)) {
-        out += item.key;
+    if (!item.quoted() && canWriteBare(item.raw())) {
+        out += item.key();
         out += " = ";
-        out += item.raw;
+        out += item.raw();
         out += kLineEnd;
         return;
     }
-    if (item.raw.size() <= kIniMaxPieceLength) {
-        appendQuotedLine(out, item.key, item.raw);
+    if (item.raw().size() <= kIniMaxPieceLength) {
+        appendQuotedLine(out, item.key(), item.raw());
         return;
     }
     appendPieces(out, item);
@@ -64,9 +67,19 @@ std::size_t estimateSize(const std::vector<IniSection> &sections) {
     for (const IniSection &section : sections) {
         size += section.name().size() + 6;
         for (const IniItem &item : section.items())
-            size += item.key.size() + item.raw.size() + 8;
+            size += item.key().size() + item.raw().size() + 8;
     }
     return size;
+}
+
+void appendSection(std::string &out, const IniSection &section) {
+    out += '[';
+    out += section.name();
+    out += ']';
+    out += kLineEnd;
+    for (const IniItem &item : section.items())
+        appendItem(out, item);
+    out += kLineEnd;
 }
 
 }  // namespace
@@ -74,16 +87,21 @@ std::size_t estimateSize(const std::vector<IniSection> &sections) {
 std::string IniDocument::writeToText() const {
     std::string out;
     out.reserve(estimateSize(sections_));
-    for (const IniSection &section : sections_) {
-        out += '[';
-        out += section.name();
-        out += ']';
-        out += kLineEnd;
-        for (const IniItem &item : section.items())
-            appendItem(out, item);
-        out += kLineEnd;
-    }
+    for (const IniSection &section : sections_)
+        appendSection(out, section);
     return out;
+}
+
+bool IniDocument::writeInPieces(const std::function<bool(std::string_view)> &sink) const {
+    std::string piece;
+    piece.reserve(kPieceSize + kPieceSize / 4);
+    for (const IniSection &section : sections_) {
+        appendSection(piece, section);
+        if (piece.size() < kPieceSize) continue;
+        if (!sink(piece)) return false;
+        piece.clear();
+    }
+    return piece.empty() || sink(piece);
 }
 
 }  // namespace platform

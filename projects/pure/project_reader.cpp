@@ -30,14 +30,14 @@ const IniItem *itemOf(const IniSection &section, std::string_view key) {
 std::int32_t signedOrZero(const IniSection &section, std::string_view key) {
     const IniItem *item = itemOf(section, key);
     std::int32_t value = 0;
-    if (!item || platform::parseIniSigned(item->raw, value) != IniNumberStatus::kOk) return 0;
+    if (!item || platform::parseIniSigned(item->raw(), value) != IniNumberStatus::kOk) return 0;
     return value;
 }
 
 std::uint32_t unsignedOrZero(const IniSection &section, std::string_view key) {
     const IniItem *item = itemOf(section, key);
     std::uint32_t value = 0;
-    if (!item || platform::parseIniUnsigned(item->raw, value) != IniNumberStatus::kOk) return 0;
+    if (!item || platform::parseIniUnsigned(item->raw(), value) != IniNumberStatus::kOk) return 0;
     return value;
 }
 
@@ -45,7 +45,7 @@ std::uint32_t unsignedOrZero(const IniSection &section, std::string_view key) {
 std::string textOf(const IniSection &section, std::string_view key) {
     const IniItem *item = itemOf(section, key);
     if (!item) return {};
-    std::string text = platform::unescapeIniValue(item->raw);
+    std::string text = platform::unescapeIniValue(item->raw());
     const std::size_t nul = text.find('\0');
     if (nul != std::string::npos) text.resize(nul);
     return text;

@@ -1,6 +1,7 @@
 #include "projects/pure/project_writer.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cinttypes>
 #include <iterator>
 #include <string>
@@ -42,11 +43,15 @@ long long sectionNumber(IniText ini, const CommandItem &command, std::size_t pos
 // The section is new (its name was just found free), so none of its keys can exist yet and
 // the check of the insert functions could never fire: the items are appended in file order
 // without a look-up per key, which keeps saving linear in the number of commands.
-void appendCommandSection(IniText ini, const std::string &name, const CommandItem &command) {
+// `hint` is scratch space kept across commands.
+void appendCommandSection(IniText ini, const std::string &name, const CommandItem &command,
+                          std::string &hint) {
     platform::IniSection &section = ini->sectionAt(ini->addSection(name));
     section.reserve(std::size(kFrameKeys) + std::size(kUIntFields) + 3);
     auto number = [&section](const char *key, auto value) {
-        section.append({key, std::to_string(value), false});
+        char digits[24];
+        const char *end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+        section.append(platform::IniItem(key, std::string_view(digits, end), false));
     };
     number(kOrderKey, command.Order);
     for (std::size_t i = 0; i < command.Frame.size(); ++i)
@@ -55,8 +60,9 @@ void appendCommandSection(IniText ini, const std::string &name, const CommandIte
         number(field.key, command.*field.field);
     number(kHintLenKey, command.HintLen);
     // As a C string: up to the first NUL.
-    const std::string_view hint = command.HintLen ? command.Hint.c_str() : "";
-    section.append({kHintKey, platform::escapeIniValue(hint), true});
+    hint.clear();
+    platform::appendEscapedIniValue(hint, command.HintLen ? command.Hint.c_str() : "");
+    section.append(platform::IniItem(kHintKey, hint, true));
 }
 
 }  // namespace
@@ -83,10 +89,11 @@ void buildProjectDocument(IniText ini, const ProjectInfo &project, ProjectNotes 
                      project.NameLen ? project.ProjectName.c_str() : "", notes);
     long long highest = 0;
     std::size_t position = 0;
+    std::string hint;
     for (const CommandItem &command : project.CommandList) {
         ++position;
         const long long number = sectionNumber(ini, command, position, highest, notes);
-        appendCommandSection(ini, commandSectionName(number), command);
+        appendCommandSection(ini, commandSectionName(number), command, hint);
     }
 }
 

@@ -48,10 +48,11 @@ void checkNames(const IniDocument &document) {
         check(document.findSection(name) <= i, "first section found");
         for (std::size_t j = 0; j < section.items().size(); ++j) {
             const IniItem &item = section.items()[j];
-            check(!item.key.empty() && item.key.find('=') == item.key.npos, "key form");
-            check(platform::trimIniBlanks(item.key) == item.key, "key trimmed");
-            check(!hasLineBreak(item.key) && !hasLineBreak(item.raw), "no line breaks");
-            check(section.find(item.key) <= j, "first item found");
+            check(!item.key().empty() && item.key().find('=') == std::string_view::npos,
+                  "key form");
+            check(platform::trimIniBlanks(item.key()) == item.key(), "key trimmed");
+            check(!hasLineBreak(item.key()) && !hasLineBreak(item.raw()), "no line breaks");
+            check(section.find(item.key()) <= j, "first item found");
         }
     }
 }
@@ -97,7 +98,7 @@ void checkLookUps(IniDocument &document) {
         if (document.findSection(section.name()) != i) continue;
         for (const IniItem &item : section.items()) {
             const std::string name = section.name();
-            const std::string key = item.key;
+            const std::string key(item.key());
             if (name.find('\0') != name.npos || key.find('\0') != key.npos) continue;
             const std::optional<std::string> full = document.getString(name, key);
             check(full.has_value(), "item found by name");
@@ -110,8 +111,8 @@ void checkLookUps(IniDocument &document) {
 // An item that writing and reading back must keep exactly.
 bool isPlain(const IniSection &section, std::size_t j) {
     const auto &items = section.items();
-    if (items[j].key.size() > kSimpleKeyLimit || isLineKey(items[j].key)) return false;
-    return j + 1 == items.size() || !isLineKey(items[j + 1].key);
+    if (items[j].key().size() > kSimpleKeyLimit || isLineKey(items[j].key())) return false;
+    return j + 1 == items.size() || !isLineKey(items[j + 1].key());
 }
 
 // Items with a short key that is not a " Line" key are never lost; plain ones keep their value.
@@ -120,12 +121,12 @@ void checkSectionKept(const IniSection &before, const IniSection &after) {
     std::size_t k = 0;
     for (std::size_t j = 0; j < before.items().size(); ++j) {
         const IniItem &item = before.items()[j];
-        if (isLineKey(item.key) || item.key.size() > kSimpleKeyLimit) continue;
+        if (isLineKey(item.key()) || item.key().size() > kSimpleKeyLimit) continue;
         const bool plain = isPlain(before, j);
         for (;; ++k) {
             check(k < after.items().size(), "item kept after writing");
             const IniItem &other = after.items()[k];
-            if (other.key == item.key && (!plain || other.raw == item.raw)) break;
+            if (other.key() == item.key() && (!plain || other.raw() == item.raw())) break;
         }
         ++k;
     }

@@ -10,6 +10,7 @@
 
 #include "platform/ini/ini_file.h"
 #include "platform/ini/ini_kit.h"
+#include "tests/ini/ini_test_util.h"
 
 namespace platform {
 namespace {
@@ -69,6 +70,25 @@ TEST_F(IniFileTest, WritesReadsAndLeavesNoTemporaryFile) {
     ASSERT_EQ(Ini_ReadFromFile(back, target.c_str()), kIniOk);
     EXPECT_EQ(back->writeToText(), ini_->writeToText());
     Ini_Dispose(back);
+}
+
+// Files are read in pieces of 64 KiB: lines (long, short, CR LF split) cross the piece borders.
+TEST_F(IniFileTest, ReadsALargeFileAsItsText) {
+    std::string text;
+    for (int s = 0; text.size() < 300000; ++s) {
+        text += "[Section " + std::to_string(s) + "]\r\n";
+        for (int i = 0; i < 7; ++i)
+            text += "key" + std::to_string(i) + " = " + std::string(s % 300, 'v') + "\r\n";
+        text += "  long Line0001 = \"" + std::string(100 + s % 50, 'a') + "\"\n\r";
+        text += "long Line0002 = \"" + std::to_string(s) + "\"\r\n\r\n";
+    }
+    const fs::path target = dir_ / "large.ini";
+    std::ofstream(target, std::ios::binary) << text;
+    IniDocument fromText;
+    fromText.readFromText(text);
+    ASSERT_EQ(Ini_ReadFromFile(ini_, target.c_str()), kIniOk);
+    EXPECT_EQ(ini_->writeToText(), fromText.writeToText());
+    EXPECT_EQ(testing::dumpIni(*ini_), testing::dumpIni(fromText));
 }
 
 TEST_F(IniFileTest, ReadingAMissingFileFailsAndKeepsTheObject) {

@@ -104,7 +104,7 @@ TEST(IniLookupTest, FindsFirstIgnoringCaseAndBlanks) {
         const IniItem *item = document.findItem(c.section, c.key);
         ASSERT_EQ(item != nullptr, c.expected != nullptr);
         if (item == nullptr) continue;
-        EXPECT_EQ(item->raw, c.expected);
+        EXPECT_EQ(item->raw(), c.expected);
     }
 }
 
@@ -117,13 +117,13 @@ TEST(IniLookupTest, LargeSectionsUseTheSameRules) {
     for (int i = 0; i < 200; i += 7) {
         const IniItem *item = document.findItem("big", " key" + std::to_string(i));
         ASSERT_NE(item, nullptr) << i;
-        EXPECT_EQ(item->raw, std::to_string(i));
+        EXPECT_EQ(item->raw(), std::to_string(i));
     }
     EXPECT_EQ(document.removeItem("Big", "key7"), 2u);
     EXPECT_FALSE(document.hasItem("Big", "Key7"));
     ASSERT_EQ(document.putInt("Big", "Key8", -8), kIniOk);
-    EXPECT_EQ(document.sections()[0].items()[7].key, "Key8");
-    EXPECT_EQ(document.sections()[0].items()[7].raw, "-8");
+    EXPECT_EQ(document.sections()[0].items()[7].key(), "Key8");
+    EXPECT_EQ(document.sections()[0].items()[7].raw(), "-8");
     ASSERT_EQ(document.putInt("Big", "New", 1), kIniOk);
     EXPECT_EQ(document.sections()[0].find("NEW"), document.sections()[0].items().size() - 1);
 }

@@ -17,7 +17,8 @@ inline std::string dumpIni(const IniDocument &document) {
         for (const IniItem &item : section.items()) {
             if (!first) out += "|";
             first = false;
-            out += item.key + "=" + (item.quoted ? "\"" + item.raw + "\"" : item.raw);
+            const std::string raw(item.raw());
+            out += std::string(item.key()) + "=" + (item.quoted() ? "\"" + raw + "\"" : raw);
         }
     }
     return out;

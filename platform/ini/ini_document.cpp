@@ -114,18 +114,18 @@ std::size_t IniSection::removeAll(std::string_view key) {
 
 void IniDocument::clear() {
     sections_.clear();
-    index_.clear();
-    indexValid_ = true;
+    invalidateIndex();
     lastFound_ = kIniNotFound;
 }
 
+// Sections added since the last look-up join the index only when the next look-up needs
+// it, so a document written section after section never touches the index.
 void IniDocument::ensureIndex() const {
-    if (indexValid_) return;
-    index_.clear();
+    if (indexed_ == sections_.size()) return;
     index_.reserve(sections_.size());
-    for (std::size_t i = 0; i < sections_.size(); ++i)
+    for (std::size_t i = indexed_; i < sections_.size(); ++i)
         index_.add(sections_[i].name(), i, nameAt());
-    indexValid_ = true;
+    indexed_ = sections_.size();
 }
 
 std::size_t IniDocument::findSection(std::string_view name) const {
@@ -143,7 +143,6 @@ std::size_t IniDocument::findSection(std::string_view name) const {
 std::size_t IniDocument::addSection(std::string_view name) {
     name = trimIniBlanks(name);
     sections_.emplace_back(std::string(name));
-    if (indexValid_) index_.add(sections_.back().name(), sections_.size() - 1, nameAt());
     return sections_.size() - 1;
 }
 
@@ -151,7 +150,7 @@ bool IniDocument::removeSection(std::string_view name) {
     const std::size_t at = findSection(name);
     if (at == kIniNotFound) return false;
     sections_.erase(sections_.begin() + static_cast<std::ptrdiff_t>(at));
-    indexValid_ = false;
+    invalidateIndex();
     lastFound_ = kIniNotFound;
     return true;
 }

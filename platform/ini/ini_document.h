@@ -126,7 +126,6 @@ public:
     // Room for this many sections without moving the ones already there.
     void reserveSections(std::size_t count) {
         sections_.reserve(count);
-        if (indexValid_) index_.reserve(count);
     }
     // Adds a section at the end even if the name exists; returns its index.
     std::size_t addSection(std::string_view name);
@@ -159,8 +158,13 @@ private:
     }
 
     std::vector<IniSection> sections_;
-    mutable NameIndex index_;  // name -> first index
-    mutable bool indexValid_ = true;
+    void invalidateIndex() {
+        index_.clear();
+        indexed_ = 0;
+    }
+
+    mutable NameIndex index_;      // name -> first index, for sections [0, indexed_)
+    mutable std::size_t indexed_ = 0;
     // The last section a look-up found: callers put or get many items of one section in a row.
     mutable std::size_t lastFound_ = kIniNotFound;
 };

@@ -61,7 +61,7 @@ void IniSection::joinLineRuns() {
 
 IniTextReader::IniTextReader(IniDocument &document) : document_(document) {
     document_.clear();
-    document_.indexValid_ = false;  // built once, on the first look-up, instead of while reading
+    document_.invalidateIndex();  // built once, on the first look-up, instead of while reading
 }
 
 void IniTextReader::feed(std::string_view piece) {

@@ -4,13 +4,12 @@
 #include <QLabel>
 #include <QStatusBar>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "app/quelvane.h"
 #include "platform/ui_registry.h"
 #include "projects/project_list.h"
 #include "tests/support/app_fixture.h"
+#include "tests/support/files.h"
 
 namespace projects::testing {
 
@@ -26,16 +25,8 @@ inline const std::string kExampleFile =
     "p15 = 0\r\np16 = 0\r\nWait = 0\r\nGetResponse = 0\r\nRepeat = 0\r\nHintLen = 20\r\n"
     "Hint = \"Ask \\\"zoom\\\" position\"\r\n\r\n";
 
-inline std::string readFile(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-inline void writeFile(const std::string &path, const std::string &text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
+using support::readFile;
+using support::writeFile;
 
 class ProjectFixture : public support::AppFixture {
 protected:

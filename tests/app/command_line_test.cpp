@@ -1,0 +1,53 @@
+// The application's command line.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/command_line.h"
+
+namespace {
+
+struct LineCase {
+    std::vector<std::string> args;
+    bool ok;
+    int simulate;
+    std::string port1;
+};
+
+TEST(CommandLine, ParsesOptionsAndRefusesBadOnes) {
+    // clang-format off
+    const LineCase cases[] = {
+        {{},                                  true,  0, ""},
+        {{"--simulate"},                      true,  3, ""},
+        {{"--simulate", "5"},                 true,  5, ""},
+        {{"--simulate", "--port", "1=/dev/x"}, true, 3, "/dev/x"},
+        {{"--port", "1=/dev/ttyUSB0"},        true,  0, "/dev/ttyUSB0"},
+        {{"--simulate", "8"},                 false, 0, ""},
+        {{"--simulate", "0"},                 false, 0, ""},
+        {{"--port", "=/dev/x"},               false, 0, ""},
+        {{"--port", "x=/dev/x"},              false, 0, ""},
+        {{"--port"},                          false, 0, ""},
+        {{"--bogus"},                         false, 0, ""},
+    };
+    // clang-format on
+    for (const LineCase &c : cases) {
+        std::vector<std::string> words = {"quelvane"};
+        words.insert(words.end(), c.args.begin(), c.args.end());
+        std::vector<char *> argv;
+        for (std::string &w : words) argv.push_back(w.data());
+        CommandLine line;
+        std::string error;
+        bool ok = parseCommandLine(static_cast<int>(argv.size()), argv.data(), line, error);
+        std::string shown = words.size() > 1 ? words[1] : "(none)";
+        EXPECT_EQ(ok, c.ok) << shown << " " << error;
+        if (!ok) {
+            EXPECT_FALSE(error.empty());
+            continue;
+        }
+        EXPECT_EQ(line.simulate, c.simulate) << shown;
+        EXPECT_EQ(line.ports.count(1) ? line.ports.at(1) : "", c.port1) << shown;
+    }
+}
+
+}  // namespace

@@ -200,6 +200,9 @@ private:
             case CtrlKind::Text: {
                 auto *e = new QLineEdit;
                 if (c.maxLength > 0) e->setMaxLength(c.maxLength);
+                // Wide enough to show what it may hold, up to forty characters.
+                int chars = std::clamp(c.maxLength > 0 ? c.maxLength : 20, 8, 40);
+                e->setMinimumWidth(e->fontMetrics().averageCharWidth() * chars + 16);
                 QObject::connect(e, &QLineEdit::returnPressed, e, [panel = handle_, id] { commit(panel, id); });
                 return e;
             }

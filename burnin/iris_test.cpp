@@ -11,6 +11,7 @@
 #include "platform/ui.h"
 #include "platform/util.h"
 #include "protocol/command_frame.h"
+#include "protocol/pure/nibbles.h"
 #include "resources/iris_panel.h"
 
 int StopIrisTest = 0;
@@ -42,15 +43,9 @@ constexpr RegisterPair kSweep  {0x5C2, SetNVP2400Command2};
 CommandFrame registerWrite(uint8_t address, uint16_t reg, uint8_t value) {
     CommandFrame f;
     f.address = address;
-    const uint8_t data[] = {kRegisterWrite,
-                            static_cast<uint8_t>(reg >> 12 & 0xF),
-                            static_cast<uint8_t>(reg >> 8 & 0xF),
-                            static_cast<uint8_t>(reg >> 4 & 0xF),
-                            static_cast<uint8_t>(reg & 0xF),
-                            static_cast<uint8_t>(value >> 4),
-                            static_cast<uint8_t>(value & 0xF)};
-    for (size_t i = 0; i < sizeof data; ++i)
-        f.data[i] = data[i];
+    f.data[0] = kRegisterWrite;
+    putNibbles(reg, 4, f.data + 1);
+    putNibbles(value, 2, f.data + 5);
     f.length = kRegisterWriteLength;
     return f;
 }

@@ -14,6 +14,7 @@
 #include "platform/util.h"
 #include "protocol/fixed_frames.h"
 #include "protocol/frame_io.h"
+#include "protocol/pure/nibbles.h"
 #include "resources/runin_panel.h"
 
 int gs32RunIn_DevNum = 0;
@@ -56,12 +57,6 @@ void logCollected(const char *verdict, uint8_t expected) {
     int count = u8ReplyBufIdx < sizeof u8ReplyBuf ? u8ReplyBufIdx : sizeof u8ReplyBuf;
     for (int i = 0; i < count; ++i)
         ShowMessage("\n Idx:%d -- %02X \n", i, u8ReplyBuf[i]);
-}
-
-void putWordNibbles(uint8_t *out, int16_t value) {
-    auto v = static_cast<uint16_t>(value);
-    for (int i = 0; i < 4; ++i)
-        out[i] = static_cast<uint8_t>(v >> (12 - 4 * i) & 0xF);
 }
 
 void runStep() {
@@ -128,8 +123,8 @@ int RunIn_SendCmd(int address, int kind) {
     frame.data[0] = kAbsolutePosition;
     frame.data[1] = kPanTiltSpeed;
     frame.data[2] = kPanTiltSpeed;
-    putWordNibbles(frame.data + 3, position->pan);
-    putWordNibbles(frame.data + 7, position->tilt);
+    putNibbles(static_cast<uint16_t>(position->pan), 4, frame.data + 3);
+    putNibbles(static_cast<uint16_t>(position->tilt), 4, frame.data + 7);
     frame.length = kPositionFrameLength;
     RunIn_SetPanTiltCommand(frame, address, kCommandPolls);
     return 0;

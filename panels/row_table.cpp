@@ -2,6 +2,7 @@
 
 #include "app/quelvane.h"
 #include "platform/ui.h"
+#include "protocol/pure/nibbles.h"
 
 namespace panels {
 
@@ -14,7 +15,8 @@ int valueOf(int panel, int rowControl, const Field &f, int offset = 0) {
 }
 
 void nibbles(uint32_t v, int count, uint8_t *out, int &n) {
-    for (int i = count - 1; i >= 0; --i) out[n++] = static_cast<uint8_t>((v >> (4 * i)) & 0xF);
+    putNibbles(v, count, out + n);
+    n += count;
 }
 
 bool encodeField(int panel, int control, const Field &f, uint8_t *out, int &n) {

@@ -6,6 +6,8 @@
 #include "app/app.h"
 #include "app/pure/settings_text.h"
 #include "app/quelvane.h"
+#include "platform/ini/ini_document.h"
+#include "platform/ini/ini_file.h"
 #include "platform/ui.h"
 #include "resources/main_panel.h"
 
@@ -39,15 +41,10 @@ bool writeSettingsFile(const char *path) {
     int baud = 9600;
     GetCtrlVal(mainPanel, MAIN_BAUDRATE, baud);
     GetCtrlVal(mainPanel, MAIN_COMPORT, ComPort);
-    std::string text = settingsText(baud, ComPort);
-    std::string temporary = std::string(path) + ".tmp";
-    std::FILE *f = std::fopen(temporary.c_str(), "w");
-    if (!f) return false;
-    bool ok = std::fputs(text.c_str(), f) >= 0;
-    ok = std::fclose(f) == 0 && ok;
-    if (ok && std::rename(temporary.c_str(), path) == 0) return true;
-    std::remove(temporary.c_str());
-    return false;
+    const std::string text = settingsText(baud, ComPort);
+    // Through a temporary file renamed over the old one: a crash never leaves half a file.
+    return platform::writeIniFileAtomically(path, [&text](const auto &sink) { return sink(text); }) ==
+           platform::kIniOk;
 }
 
 void LoadSetting(int menuBar, int, void *, int panel) {

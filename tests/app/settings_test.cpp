@@ -96,7 +96,10 @@ TEST_F(Settings, QuitWritesTheTwoLines) {
     SetCtrlVal(mainPanel, MAIN_BAUDRATE, 9600);
     operate(mainPanel, MAIN_QUIT, 0);
     EXPECT_EQ(readFile(kSettingsFileName), "BaudRate = 9600\nComPort = 2\n");
-    EXPECT_FALSE(std::filesystem::exists(std::string(kSettingsFileName) + ".tmp"));
+    std::vector<std::string> files;  // no temporary file is left behind
+    for (const auto &entry : std::filesystem::directory_iterator("."))
+        files.push_back(entry.path().filename().string());
+    EXPECT_EQ(files, std::vector<std::string>{kSettingsFileName});
 }
 
 TEST_F(Settings, QuitRewritesAGarbageFileCleanly) {

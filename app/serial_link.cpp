@@ -1,10 +1,9 @@
 // Opening and closing the serial port with the connect switch, the address LEDs and the
 // right-click clear of the message log.
-#include <QTimer>
-
 #include "app/quelvane.h"
 #include "app/reply_receiver.h"
 #include "platform/rs232.h"
+#include "platform/runtime.h"
 #include "platform/ui.h"
 #include "resources/main_panel.h"
 
@@ -31,15 +30,10 @@ void closeLogFile() {
 }
 
 // Writes what the log file holds at least once a second, also when the log is idle.
-QTimer &logFlushTimer() {
-    static QTimer *timer = [] {
-        auto *t = new QTimer;
-        t->setInterval(1000);
-        QObject::connect(t, &QTimer::timeout, [] {
-            if (Savefptr) fflush(Savefptr);
-        });
-        return t;
-    }();
+platform::Repeater &logFlushTimer() {
+    static platform::Repeater *timer = new platform::Repeater(1000, [] {
+        if (Savefptr) fflush(Savefptr);
+    });
     return *timer;
 }
 

@@ -1,6 +1,5 @@
 // Start-up and shut-down: the command line, the main panel, the settings file and the
 // event loop.
-#include <QApplication>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -10,6 +9,7 @@
 #include "app/quelvane.h"
 #include "app/simulation.h"
 #include "platform/rs232.h"
+#include "platform/runtime.h"
 #include "platform/ui.h"
 #include "resources/main_panel.h"
 
@@ -18,8 +18,7 @@ int mainPanel = 0;
 namespace {
 
 int runApplication(int argc, char **argv, const std::string &simulated, int cameras) {
-    QApplication application(argc, argv);  // brings the platform up
-    QApplication::setApplicationName(QStringLiteral("Quelvane"));
+    platform::Runtime runtime(argc, argv);
     mainPanel = LoadPanel(0, kResourceFile, PANEL_MAIN);
     if (mainPanel < 0) return -1;
     installPortLostHandler();

@@ -29,3 +29,7 @@ unsigned char deviceAddress();
 // The common guard of the camera controls: false, after the "Error" popup, when the
 // port is not open.
 bool portConnected();
+
+// True while the port the operator opened has gone away and is watched for its return
+// (ConnectStatus is 0 meanwhile): the automated tests pause instead of sending blind.
+bool portAwaitingReturn();

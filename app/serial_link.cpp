@@ -84,6 +84,8 @@ void portLost(int port, const std::string &why) {
 
 }  // namespace
 
+bool portAwaitingReturn() { return false; }
+
 void installPortLostHandler() { platform::setPortLostHandler(portLost); }
 
 void closeSerialLinkAtQuit() {

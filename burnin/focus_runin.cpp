@@ -1,7 +1,10 @@
 // One cycle is eight ticks: near, far, near, far, near, far, position, count. The frames
-// are those of the focus panel's own controls: the run-in commits them in program.
+// are those of the focus panel's own controls: the run-in commits them in program. A tick
+// with the port closed stops the run and logs "\nFocus run-in stopped: ComPort not
+// connected\n".
 #include "burnin/focus_runin.h"
 
+#include "app/quelvane.h"
 #include "platform/ui.h"
 
 // The run-in commits these controls by number.
@@ -52,6 +55,20 @@ int32_t countAction(int panel) {
 // Action of Event_Idx 1..4; each returns the next Event_Idx.
 constexpr int32_t (*kActions[])(int panel) = {nearAction, farAction, positionAction, countAction};
 
+// With the port closed no action can reach the camera: counting cycles down would look
+// like a finished run. The run stops where it is; the guard's popup tells it once (a tick
+// already on its way when the timer was switched off says nothing more).
+void stopWithoutPort(int panel) {
+    int running = 0;
+    GetCtrlAttribute(panel, FOCUS_RUNIN_TIMER, ATTR_ENABLED, running);
+    if (!running) return;
+    SetCtrlAttribute(panel, FOCUS_RUNIN_TIMER, ATTR_ENABLED, 0);
+    ShowMessage("\nFocus run-in stopped: ComPort not connected\n");
+    tickRunning = true;
+    MessagePopup(kPortNotConnectTitle, kPortNotConnectText);
+    tickRunning = false;
+}
+
 }  // namespace
 
 int RunInStart(int panel, int control, int event, void *, int, int) {
@@ -65,6 +82,10 @@ int RunInStart(int panel, int control, int event, void *, int, int) {
 
 int CB_RunInTimer(int panel, int, int event, void *, int, int) {
     if (event != EVENT_TIMER_TICK || tickRunning) return 0;
+    if (ConnectStatus != 1) {
+        stopWithoutPort(panel);
+        return 0;
+    }
     int32_t index = Event_Idx >= 1 && Event_Idx <= 4 ? Event_Idx : 1;
     tickRunning = true;
     Event_Idx = kActions[index - 1](panel);

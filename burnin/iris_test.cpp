@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "app/quelvane.h"
+#include "burnin/port_pause.h"
 #include "platform/ui.h"
 #include "platform/util.h"
 #include "protocol/command_frame.h"
@@ -56,15 +57,26 @@ void writePair(const RegisterPair &pair, uint8_t address, uint16_t value) {
                             static_cast<uint8_t>(value & 0xFF)));
 }
 
+bool stopRequested() {
+    return StopIrisTest != 0;
+}
+
+// Whether the sweep goes on after a ramp: a lost port that did not come back ends it at
+// once; a stop (or quit) seen in a ramp ends it at the end of the cycle.
+enum class RampEnd { Done, Stopped, Ended };
+
 // One ramp from `first` in steps of `step` within 0..0x3FF. The stop flag is looked at
 // after each value's writes; events (a stop commit among them) get through only after
-// a value whose writes did not see the flag.
-void ramp(uint8_t address, int first, int step) {
+// a value whose writes did not see the flag. Before each value the sweep pauses while
+// the port is lost.
+RampEnd ramp(uint8_t address, int first, int step) {
     for (int v = first; v >= kLowest && v <= kHighest; v += step) {
+        if (!burnin::carryOnAfterLoss("iris test", stopRequested)) return RampEnd::Ended;
         writePair(kSweep, address, static_cast<uint16_t>(v));
-        if (StopIrisTest || platform::quitRequested()) return;
+        if (StopIrisTest || platform::quitRequested()) return RampEnd::Stopped;
         ProcessSystemEvents();
     }
+    return RampEnd::Done;
 }
 
 }  // namespace
@@ -87,9 +99,9 @@ int IRIS_TEST(int panel, int, int event, void *, int, int) {
     uint8_t address = deviceAddress();
     for (int left = kCycles; left > 0;) {
         SetCtrlVal(panel, IRIS_CYCLE, kCycles - left + 1);
-        ramp(address, kLowest, kStep);
+        if (ramp(address, kLowest, kStep) == RampEnd::Ended) break;
         Delay(kRampPause);
-        ramp(address, kHighest, -kStep);
+        if (ramp(address, kHighest, -kStep) == RampEnd::Ended) break;
         --left;
         Delay(kRampPause);
         if (StopIrisTest || platform::quitRequested()) break;

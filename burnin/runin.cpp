@@ -1,6 +1,7 @@
 // The run-in's own senders: write a frame, wait for the addressed camera's acknowledge
-// (y0 41 FF, y0 = 0x80 + 16 x address) on the raw reply collector, judge it, and only
-// then log the frame. The device check waits the same way for 88 30 0w FF.
+// (y0 41 FF or y0 42 FF, y0 = 0x80 + 16 x address) or error (y0 6z ee FF) on the raw
+// reply collector, judge it (runin_verdict.cpp lists the lines), and only then log the
+// frame. The device check waits the same way for 88 30 0w FF.
 #include "burnin/runin.h"
 
 #include <cstdint>
@@ -8,7 +9,9 @@
 
 #include "app/quelvane.h"
 #include "app/reply_receiver.h"
+#include "burnin/port_pause.h"
 #include "burnin/runin_positions.h"
+#include "burnin/runin_verdict.h"
 #include "platform/rs232.h"
 #include "platform/ui.h"
 #include "platform/util.h"
@@ -27,36 +30,55 @@ namespace {
 constexpr int kCheckPolls = 5;
 constexpr int kCommandPolls = 100;
 constexpr double kPollPause = 0.1;
-constexpr int kMaxCameras = 7;
 constexpr uint8_t kAddressSetHeader = 0x88;
+constexpr uint8_t kAddressSetKind = 0x30;
 constexpr uint8_t kPanTiltSpeed = 0x12;
 constexpr uint8_t kAbsolutePosition = 0x02;
 constexpr int kPositionFrameLength = 15;
+constexpr const char *kRunInName = "run-in";
+
+using burnin::WaitEnd;
 
 enum class Pump { EventsOnly, DrawAndEvents };
 
-// Arms the raw reply collector and polls the receiver until it closes the wait or the
-// budget is spent; other callbacks (ticks, the receive callback, the operator) run
-// between polls. Returns the polls left: 0 means the wait ran out, even when the last
-// poll completed the message.
-int awaitReply(int budget, Pump pump) {
+// Set when a wait of the current pass over the cameras was ended (quit, or a lost port
+// that did not come back): the remaining cameras get nothing.
+bool passEnded = false;
+
+bool isAddressSetReply() {
+    return u8ReplyBuf[0] == kAddressSetHeader && u8ReplyBuf[1] == kAddressSetKind;
+}
+
+// Whether the collector has closed on a message the waiter wants; a message it does not
+// want re-arms the collector.
+bool closedOn(bool (*wanted)()) {
+    if (u8ReplyFlag != 0) return false;
+    if (!wanted || wanted()) return true;
     u8ReplyBufIdx = 0;
     u8ReplyFlag = 1;
-    while (u8ReplyFlag != 0) {
+    return false;
+}
+
+// Arms the raw reply collector and polls the receiver until it closes the wait or the
+// budget is spent; other callbacks (ticks, the receive callback, the operator) run
+// between polls. A poll that closes the wait is still followed by its pause and event
+// processing, as every poll but the last is. A reply that completes on the last poll
+// counts as having come. Between polls the wait ends at a quit and pauses while the
+// port is lost.
+WaitEnd awaitReply(int budget, Pump pump, bool (*wanted)() = nullptr) {
+    u8ReplyBufIdx = 0;
+    u8ReplyFlag = 1;
+    for (;;) {
         COMCallbackFunction(ComPort, LWRS_RXCHAR, nullptr);
-        if (--budget <= 0) return 0;  // a budget of 0 must not wait for ever
+        bool closed = closedOn(wanted);
+        if (--budget <= 0) return closed ? WaitEnd::Closed : WaitEnd::TimedOut;
         Delay(kPollPause);
         if (pump == Pump::DrawAndEvents) ProcessDrawEvents();
         ProcessSystemEvents();
+        if (closed || closedOn(wanted)) return WaitEnd::Closed;
+        if (platform::quitRequested() || !burnin::carryOnAfterLoss(kRunInName))
+            return WaitEnd::Ended;
     }
-    return budget;
-}
-
-void logCollected(const char *verdict, uint8_t expected) {
-    ShowMessage("\n %s: Original: %02X Reply: %02X \n", verdict, expected, u8ReplyBuf[0]);
-    int count = u8ReplyBufIdx < sizeof u8ReplyBuf ? u8ReplyBufIdx : sizeof u8ReplyBuf;
-    for (int i = 0; i < count; ++i)
-        ShowMessage("\n Idx:%d -- %02X \n", i, u8ReplyBuf[i]);
 }
 
 void runStep() {
@@ -80,10 +102,11 @@ int RunIn_ChkDevices(int, int, int, void *, int, int) {
         return 0;
     }
     sendAddressSet();
-    if (awaitReply(kCheckPolls, Pump::EventsOnly) == 0) return 0;
-    if (u8ReplyBuf[0] != kAddressSetHeader) return 0;
-    int count = u8ReplyBuf[2] - 1;  // the answer counts the cameras plus one
-    if (count >= 1 && count <= kMaxCameras) gs32RunIn_DevNum = count;
+    WaitEnd end = awaitReply(kCheckPolls, Pump::EventsOnly, isAddressSetReply);
+    if (platform::quitRequested()) return 0;
+    // A failed check counts no camera: the run-in must not go on driving the cameras of
+    // an earlier check that the chain no longer answers for.
+    gs32RunIn_DevNum = burnin::logDeviceCheck(end);
     SetCtrlVal(FindPanel(PANEL_RUNIN), RUNIN_COUNT, gs32RunIn_DevNum);
     return 0;
 }
@@ -96,7 +119,9 @@ int RunIn_ChkDevicesButton(int panel, int control, int event, void *data, int da
 int RunIn_Timer_CB(int, int, int event, void *, int, int) {
     if (event != EVENT_TIMER_TICK) return 0;
     if (gu8TimerExecFlag) {
-        ShowMessage("%s", kTimerReentryLine);
+        // While the port is lost the handled tick waits for its return; the timer goes on
+        // ticking, and a line for each swallowed tick would bury the one pause line.
+        if (!burnin::pausedForLostPort()) ShowMessage("%s", kTimerReentryLine);
         return 0;
     }
     gu8TimerExecFlag = 1;
@@ -107,7 +132,9 @@ int RunIn_Timer_CB(int, int, int event, void *, int, int) {
 }
 
 int RunIn_MultiMachineCmd(int deviceCount, int kind) {
-    for (int address = 1; address <= deviceCount; ++address) {
+    passEnded = false;
+    for (int address = 1; address <= deviceCount && !passEnded; ++address) {
+        if (platform::quitRequested() || !burnin::carryOnAfterLoss(kRunInName)) break;
         RunIn_SendCmd(address, kind);
         ProcessDrawEvents();
         ProcessSystemEvents();
@@ -150,10 +177,8 @@ void RunIn_SetPanTiltCommand(CommandFrame &frame, int address, int pollCount) {
 
 int RunIn_ReplyChk(int pollCount, int address) {
     auto expected = static_cast<uint8_t>(0x80 + 16 * address);
-    if (awaitReply(pollCount, Pump::DrawAndEvents) == 0) {
-        logCollected("TimOut", expected);
-        return 0;
-    }
-    if (u8ReplyBuf[0] != expected) logCollected("ErrID", expected);
+    WaitEnd end = awaitReply(pollCount, Pump::DrawAndEvents);
+    if (end == WaitEnd::Ended) passEnded = true;
+    burnin::logCommandVerdict(end, expected);
     return 0;
 }

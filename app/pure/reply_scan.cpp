@@ -39,15 +39,37 @@ bool isErrorCode(const View &v) {
 
 }  // namespace
 
+namespace {
+
+constexpr uint8_t kClosingKinds[] = {0x41, 0x42, 0x30};  // acknowledges, address-set reply
+constexpr uint8_t kErrorCodes[] = {0x01, 0x02, 0x03, 0x04, 0x05, 0x41};
+constexpr int kErrorLength = 4;  // y0 6z ee FF
+
+bool isError(const uint8_t *buffer, int index) {
+    if ((buffer[1] & 0xF0) != 0x60 || index != kErrorLength) return false;
+    for (uint8_t code : kErrorCodes)
+        if (buffer[2] == code) return true;
+    return false;
+}
+
+// Called at an FF stored at position index - 1. Position 1 belongs to this message only
+// once two bytes are stored; a lone FF would otherwise be judged by the second byte of
+// an earlier message.
+bool closesTheWait(const uint8_t *buffer, int index) {
+    if (index < 2) return false;
+    for (uint8_t kind : kClosingKinds)
+        if (buffer[1] == kind) return true;
+    return isError(buffer, index);
+}
+
+}  // namespace
+
 void collectReplyByte(ReplyCollector c, uint8_t byte) {
     if (c.flag == 0) return;
     if (c.index < kReplyBufSize) c.buffer[c.index] = byte;
     if (c.index < kReplyBufSize) ++c.index;
     if (byte != 0xFF) return;
-    // Position 1 belongs to this message only once two bytes are stored; a lone FF
-    // would otherwise be judged by the second byte of an earlier message.
-    bool secondStored = c.index >= 2;
-    if (secondStored && (c.buffer[1] == 0x41 || c.buffer[1] == 0x30))
+    if (closesTheWait(c.buffer, c.index))
         c.flag = 0;
     else
         c.index = 0;

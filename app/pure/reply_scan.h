@@ -18,8 +18,14 @@
 constexpr int kReplyTextSize = 100;
 constexpr int kReplyBufSize = 32;
 
-// The raw reply collector a waiter arms: bytes are stored until a message whose second
-// byte is 0x41 (acknowledge, socket 1) or 0x30 (address-set reply) ends with FF.
+// The raw reply collector a waiter arms: bytes are stored until a message that answers
+// a command or the address set ends with FF; any other message (completion, inquiry
+// answer, garbage) is dropped and collecting starts again. Messages that close it:
+//   y0 41 FF, y0 42 FF   acknowledge, socket 1 or 2
+//   y0 6z ee FF          error (ee: 01 message length, 02 syntax, 03 buffer full,
+//                        04 cancelled, 05 no socket, 41 not executable; other ee are
+//                        no VISCA error and are dropped)
+//   88 30 0w FF          address-set reply
 struct ReplyCollector {
     uint8_t &flag;
     uint8_t &index;

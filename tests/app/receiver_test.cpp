@@ -133,8 +133,10 @@ INSTANTIATE_TEST_SUITE_P(Streams, Receive, ::testing::Values(
                 1, "90 51 FF", "", 0, "90 41 FF"},
     ReceiveCase{"CollectorAddressSet",         1, true,  {"88 30 03 FF"}, Delivery::Poll,
                 1, "88 30 03 FF", "", 0, "88 30 03 FF"},
-    ReceiveCase{"CollectorOverTwoReads",       3, true,  {"B0 60 02 FF B0", "41 FF"}, Delivery::Notify,
-                1, "B0 60 02 FF", "41 FF ", 0, "B0 41 FF"},
+    ReceiveCase{"CollectorStopsAtAnError",     3, true,  {"B0 60 02 FF B0", "41 FF"}, Delivery::Notify,
+                1, "B0 60 02 FF", "41 FF ", 0, "B0 60 02 FF"},
+    ReceiveCase{"CollectorOverTwoReads",       3, true,  {"B0 51 FF B0", "41 FF"}, Delivery::Notify,
+                1, "B0 51 FF", "", 0, "B0 41 FF"},
     ReceiveCase{"CollectorStillWaiting",       1, true,  {"90 60 06 FF 90"}, Delivery::Poll,
                 0, "", "90 60 06 FF 90 ", 1, "90"}),
     [](const auto &info) { return std::string(info.param.name); });

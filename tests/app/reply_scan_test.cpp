@@ -162,7 +162,7 @@ void PrintTo(const CollectCase &c, std::ostream *os) {
 
 class Collector : public ::testing::TestWithParam<CollectCase> {};
 
-TEST_P(Collector, StoresUntilAnAcknowledgeOrAddressReply) {
+TEST_P(Collector, StoresUntilAnAcknowledgeErrorOrAddressReply) {
     const CollectCase &c = GetParam();
     uint8_t flag = 1, index = 0;
     uint8_t buffer[kReplyBufSize + 1];
@@ -191,7 +191,15 @@ INSTANTIATE_TEST_SUITE_P(Messages, Collector, ::testing::Values(
     CollectCase{"CompletionThenAck",     "90 51 FF 90 41 FF",    0, 3, "90 41 FF"},
     CollectCase{"AddressSet",            "88 30 03 FF",          0, 4, "88 30 03 FF"},
     CollectCase{"AckStopsStoring",       "90 41 FF A0 41 FF",    0, 3, "90 41 FF"},
-    CollectCase{"ErrorDropped",          "90 60 02 FF",          1, 0, ""},
+    CollectCase{"AckSocket2",            "90 42 FF",             0, 3, "90 42 FF"},
+    CollectCase{"SyntaxError",           "90 60 02 FF",          0, 4, "90 60 02 FF"},
+    CollectCase{"BufferFull",            "90 60 03 FF",          0, 4, "90 60 03 FF"},
+    CollectCase{"NotExecutable",         "90 61 41 FF",          0, 4, "90 61 41 FF"},
+    CollectCase{"CancelledSocket2",      "A0 62 04 FF",          0, 4, "A0 62 04 FF"},
+    CollectCase{"UnknownErrorDropped",   "90 60 06 FF",          1, 0, ""},
+    CollectCase{"LongErrorDropped",      "90 60 02 00 FF",       1, 0, ""},
+    CollectCase{"CompletionDropped",     "90 51 FF",             1, 0, ""},
+    CollectCase{"InquiryAnswerDropped",  "90 50 02 FF",          1, 0, ""},
     CollectCase{"HalfMessage",           "90 41",                1, 2, "90 41"},
     CollectCase{"LoneTerminator",        "FF",                   1, 0, ""},
     CollectCase{"LoneTerminatorThenAck", "FF A0 41 FF",          0, 3, "A0 41 FF"},

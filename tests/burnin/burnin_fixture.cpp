@@ -9,6 +9,7 @@
 
 #include "app/quelvane.h"
 #include "burnin/iris_test.h"
+#include "burnin/port_pause.h"
 #include "burnin/runin.h"
 #include "platform/event_relay.h"
 #include "platform/rs232.h"
@@ -21,12 +22,24 @@
 
 namespace burnin_test {
 
-CameraStandIn::CameraStandIn(support::PtyPair &pty, const std::string &slavePath) : pty_(pty) {
+CameraStandIn::CameraStandIn(support::PtyPair &pty, const std::string &slavePath) : pty_(&pty) {
     slaveWatch_ = ::open(slavePath.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
 }
 
 CameraStandIn::~CameraStandIn() {
     if (slaveWatch_ >= 0) ::close(slaveWatch_);
+}
+
+void CameraStandIn::moveTo(support::PtyPair &pty, const std::string &slavePath) {
+    if (slaveWatch_ >= 0) ::close(slaveWatch_);
+    pty_ = &pty;
+    slaveWatch_ = ::open(slavePath.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+    lineDead = false;
+}
+
+void CameraStandIn::answerNow(const std::string &bytes) {
+    deliver(hex(bytes));
+    current_.pauses = pauseInWait_ + 1;
 }
 
 void CameraStandIn::script(std::initializer_list<Answer> answers) {
@@ -67,18 +80,18 @@ void CameraStandIn::onPause(double seconds) {
 Bytes CameraStandIn::readFrame() {
     Bytes frame;
     while (frame.empty() || frame.back() != 0xFF) {
-        Bytes b = pty_.read(1, 2000);
+        Bytes b = pty_->read(1, 2000);
         if (b.empty()) break;
         frame.push_back(b[0]);
     }
-    if (!pty_.read(1, 1).empty()) overlapped = true;
+    if (!pty_->read(1, 1).empty()) overlapped = true;
     return frame;
 }
 
 // Writes as the camera and waits until the application's port holds the bytes (the
 // far end's notice of them can come later than the line's own).
 void CameraStandIn::deliver(const Bytes &bytes) {
-    pty_.write(bytes);
+    pty_->write(bytes);
     pollfd p{slaveWatch_, POLLIN, 0};
     ::poll(&p, 1, 2000);
     for (int i = 0; i < 2000 && GetInQLen(ComPort) < static_cast<int>(bytes.size()); ++i)
@@ -94,10 +107,14 @@ void BurninFixture::SetUp() {
     StopIrisTest = 0;
     SetCtrlAttribute(runin(), RUNIN_TIMER, ATTR_ENABLED, 0);
     chain = std::make_unique<CameraStandIn>(pty(), pty().slavePath());
-    platform::setDelayHandler([this](double s) { chain->onPause(s); });
+    platform::setDelayHandler([this](double s) {
+        if (!handlePauseSlice()) chain->onPause(s);
+    });
+    burnin::setPortWatch([this] { return watching; });
 }
 
 void BurninFixture::TearDown() {
+    burnin::setPortWatch(nullptr);
     platform::setDelayHandler(nullptr);
     AppFixture::TearDown();
     chain.reset();
@@ -121,6 +138,38 @@ void BurninFixture::countThreeCameras() {
     chain->frames.clear();
     chain->pausesPerWait.clear();
     clearLog();
+}
+
+bool BurninFixture::handlePauseSlice() {
+    if (!burnin::pausedForLostPort()) return false;
+    ++pauseSlices;
+    if (whilePaused) whilePaused(pauseSlices);
+    if (pauseSlices > 1000 && watching) {
+        ADD_FAILURE() << "the pause never ended";
+        watching = false;
+    }
+    return true;
+}
+
+void BurninFixture::loseLine() {
+    chain->lineDead = true;
+    pty().closeMaster();
+    GetInQLen(ComPort);  // the platform sees the hang-up and posts the loss
+}
+
+void BurninFixture::bringLineBack() {
+    hungUp.push_back(std::move(pty_));
+    pty_ = std::make_unique<support::PtyPair>();
+    platform::mapPortToDevice(1, pty_->slavePath());
+    connect();
+    chain->moveTo(pty(), pty().slavePath());
+}
+
+size_t occurrences(const std::string &text, const std::string &what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
 }
 
 std::string centreFrame(int address) {

@@ -46,6 +46,11 @@ public:
 
     void script(std::initializer_list<Answer> answers);
     void onPause(double seconds);
+    // The line came back on another pseudo-terminal: the stand-in answers there.
+    void moveTo(support::PtyPair &pty, const std::string &slavePath);
+    // Answers now (outside the waits' pauses); the wait then ends at its next pause, the
+    // one that follows the poll that finds the answer.
+    void answerNow(const std::string &bytes);
 
     std::vector<Bytes> frames;       // one per wait, as read off the line
     std::vector<int> pausesPerWait;  // pauses each wait took
@@ -59,7 +64,7 @@ private:
     Bytes readFrame();
     void deliver(const Bytes &bytes);
 
-    support::PtyPair &pty_;
+    support::PtyPair *pty_;
     int slaveWatch_ = -1;  // a second descriptor of the slave, only to see input arrive
     std::deque<Answer> script_;
     bool inWait_ = false;
@@ -79,12 +84,28 @@ protected:
     // A device check answered with 88 30 04 FF (three cameras); its record is cleared.
     void countThreeCameras();  // a tick that arrives at the next event processing
 
+    // The far end of the line hangs up; the application learns of the loss at its next
+    // event processing.
+    void loseLine();
+    // The device returns on a new pseudo-terminal and the port is opened again on it.
+    void bringLineBack();
+    // Called at each 0.1 s slice of a test's pause for a lost port (1-based), instead of
+    // the stand-in's pauses. A lost port counts as watched for its return only while
+    // `watching` holds (by default it is not: the tests go on as over a closed port).
+    std::function<void(int slice)> whilePaused;
+    bool watching = false;
+    int pauseSlices = 0;
+    bool handlePauseSlice();  // true when the pause was one of these slices
+
     std::unique_ptr<CameraStandIn> chain;
+    std::vector<std::unique_ptr<support::PtyPair>> hungUp;  // lines that went away
 };
 
 // The log trace of a frame sent, and the receiver's log line for bytes read.
 std::string frameTrace(const std::string &bytes);
 std::string readLine(const std::string &bytes);
+// How often `what` stands in `text`.
+size_t occurrences(const std::string &text, const std::string &what);
 // The centre position (kind 128) to a camera.
 std::string centreFrame(int address);
 

@@ -19,7 +19,8 @@ constexpr int kTicksPerCycle = 8;
 
 std::string frames(std::initializer_list<const char *> list) {
     std::string out;
-    for (const char *f : list) out += (out.empty() ? "" : " ") + std::string(f);
+    for (const char *f : list)
+        out += (out.empty() ? "" : " ") + std::string(f);
     return out;
 }
 
@@ -27,7 +28,8 @@ const std::string kCycle = frames({kNear, kFar, kNear, kFar, kNear, kFar, kPosit
 
 std::string repeat(const std::string &text, int times) {
     std::string out;
-    for (int i = 0; i < times; ++i) out += (out.empty() ? "" : " ") + text;
+    for (int i = 0; i < times; ++i)
+        out += (out.empty() ? "" : " ") + text;
     return out;
 }
 
@@ -90,7 +92,9 @@ struct CounterCase {
     int cyclesSent;
 };
 
-void PrintTo(const CounterCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const CounterCase &c, std::ostream *os) {
+    *os << c.name;
+}
 
 class FocusRunInCounter : public FocusRunIn, public ::testing::WithParamInterface<CounterCase> {};
 
@@ -165,7 +169,8 @@ TEST_F(FocusRunIn, SwitchOnDuringARunRestartsWithoutTouchingTheCounter) {
 TEST_F(FocusRunIn, OtherEventsAreIgnored) {
     connect();
     SetCtrlVal(focus, FOCUS_RUNIN, 1);
-    for (int event : {2, EVENT_RIGHT_CLICK}) RunInStart(focus, FOCUS_RUNIN, event, nullptr, 0, 0);
+    for (int event : {2, EVENT_RIGHT_CLICK})
+        RunInStart(focus, FOCUS_RUNIN, event, nullptr, 0, 0);
     EXPECT_EQ(timerEnabled(), 0);
     for (int event : {EVENT_COMMIT, EVENT_RIGHT_CLICK})
         CB_RunInTimer(focus, FOCUS_RUNIN_TIMER, event, nullptr, 0, 0);
@@ -173,14 +178,34 @@ TEST_F(FocusRunIn, OtherEventsAreIgnored) {
     EXPECT_EQ(support::hexOf(sentQuiet(30)), "");
 }
 
-TEST_F(FocusRunIn, ClosedPortShowsTheErrorPerActionAndStillCounts) {
+constexpr const char *kStoppedLine = "\nFocus run-in stopped: ComPort not connected\n";
+
+// A run over a closed port would count its cycles down to 0 and look finished: it stops
+// at the first tick, counts nothing and says why, with one popup.
+TEST_F(FocusRunIn, ClosedPortStopsTheRunAndSaysSo) {
     start(1);
-    tick(kTicksPerCycle);
-    EXPECT_EQ(popups.size(), 7u);
-    for (const support::Popup &p : popups) EXPECT_EQ(p, (support::Popup{"Error", "ComPort not Connect!!!\n"}));
-    EXPECT_EQ(counter(), 0);
+    tick(kTicksPerCycle);  // ticks that were already on their way
+    EXPECT_EQ(popups, (std::vector<support::Popup>{{"Error", "ComPort not Connect!!!\n"}}));
+    EXPECT_EQ(log(), kStoppedLine);
+    EXPECT_EQ(counter(), 1);
     EXPECT_EQ(timerEnabled(), 0);
+    EXPECT_EQ(Event_Idx, 1);
     EXPECT_EQ(support::hexOf(sentQuiet(30)), "");
+}
+
+TEST_F(FocusRunIn, PortClosedDuringARunStopsItWhereItIs) {
+    connect();
+    start(2);
+    tick(3);
+    ASSERT_EQ(line(), frames({kNear, kFar, kNear}));
+    disconnect();
+    clearLog();
+    tick(6);
+    EXPECT_EQ(log(), kStoppedLine);
+    EXPECT_EQ(popups.size(), 1u);
+    EXPECT_EQ(counter(), 2);
+    EXPECT_EQ(timerEnabled(), 0);
+    EXPECT_EQ(Event_Idx, 2) << "the next action stays where the run stopped";
 }
 
 // A popup whose event loop delivers a further tick, as a modal dialog's loop would.
@@ -188,22 +213,26 @@ class TickingPopups : public platform::PopupHandler {
 public:
     TickingPopups(int panel, int &count) : panel_(panel), count_(count) {}
     void message(const std::string &, const std::string &) override {
-        if (++count_ == 1) CB_RunInTimer(panel_, FOCUS_RUNIN_TIMER, EVENT_TIMER_TICK, nullptr, 0, 0);
+        if (++count_ == 1)
+            CB_RunInTimer(panel_, FOCUS_RUNIN_TIMER, EVENT_TIMER_TICK, nullptr, 0, 0);
     }
-    platform::FileSelectAnswer selectFile(const platform::FileSelectRequest &) override { return {}; }
+    platform::FileSelectAnswer selectFile(const platform::FileSelectRequest &) override {
+        return {};
+    }
 
 private:
     int panel_;
     int &count_;
 };
 
-TEST_F(FocusRunIn, TickDuringAnActionsPopupIsIgnored) {
+TEST_F(FocusRunIn, TickDuringTheStopPopupIsIgnored) {
     int shown = 0;
     start(1);
     platform::setPopupHandler(std::make_unique<TickingPopups>(focus, shown));
     tick();
     EXPECT_EQ(shown, 1);
-    EXPECT_EQ(Event_Idx, 2);
+    EXPECT_EQ(log(), kStoppedLine);
+    EXPECT_EQ(Event_Idx, 1);
 }
 
 TEST_F(FocusRunIn, RealTimerRunsACycleAndSwitchesItselfOff) {
@@ -212,11 +241,13 @@ TEST_F(FocusRunIn, RealTimerRunsACycleAndSwitchesItselfOff) {
     start(1);
     Bytes expected = support::hex(kCycle);
     Bytes got;
-    bool done = waitFor([&] {
-        Bytes more = pty().read(expected.size() - got.size(), 1);
-        got.insert(got.end(), more.begin(), more.end());
-        return got.size() >= expected.size() && timerEnabled() == 0;
-    }, 5000);
+    bool done = waitFor(
+        [&] {
+            Bytes more = pty().read(expected.size() - got.size(), 1);
+            got.insert(got.end(), more.begin(), more.end());
+            return got.size() >= expected.size() && timerEnabled() == 0;
+        },
+        5000);
     EXPECT_TRUE(done);
     EXPECT_EQ(support::hexOf(got), kCycle);
     EXPECT_EQ(counter(), 0);

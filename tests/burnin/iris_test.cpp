@@ -4,6 +4,7 @@
 #include "platform/ui.h"
 #include "platform/util.h"
 #include "resources/iris_panel.h"
+#include "resources/main_panel.h"
 #include "tests/burnin/burnin_fixture.h"
 
 namespace burnin_test {
@@ -35,6 +36,7 @@ protected:
         BurninFixture::SetUp();
         // At each pause, take what went on the line so far and mark the pause.
         platform::setDelayHandler([this](double seconds) {
+            if (handlePauseSlice()) return;
             paused.push_back(seconds);
             appendLine(sentQuiet(5));
             line += line.empty() ? "|" : " |";
@@ -190,6 +192,79 @@ TEST_F(IrisTest, SecondStartRunsANestedTestWhoseStopEndsBoth) {
                                 0, 256, 512, P, 1023, P,  // nested, stopped during its 256
                                 512, P, 1023, P}));       // outer, at its own checks
 }
+
+// ---- the port lost under the sweep -----------------------------------------------------
+
+constexpr const char *kIrisPaused = "\n Port lost: iris test paused until it is back \n";
+
+std::string sweepTraces(int v) {
+    return frameTrace(sweepFrames(v).substr(0, 29)) + frameTrace(sweepFrames(v).substr(30));
+}
+
+// The line hangs up after the writes of 256; the platform reports it after those of 512,
+// which fail. The sweep then waits for the port instead of writing blind.
+TEST_F(IrisTest, SweepPausesWhileThePortIsLostAndGoesOnWhenItIsBack) {
+    connect();
+    watching = true;
+    atEventProcessing(2, [this] { loseLine(); });
+    whilePaused = [this](int slice) {
+        if (slice != 3) return;
+        bringLineBack();
+        commit(iris(), IRIS_STOP);  // ends the sweep soon after it goes on
+    };
+    runTest();
+    std::string text = log();
+    EXPECT_EQ(occurrences(text, "Commend Transmit Error"), 2u) << text;
+    EXPECT_EQ(occurrences(text, kIrisPaused), 1u) << text;
+    size_t resumed = text.find("\n Port back: iris test resumed \n");
+    ASSERT_NE(resumed, std::string::npos) << text;
+    EXPECT_GT(resumed, text.find(kIrisPaused));
+    EXPECT_EQ(text.substr(text.find('\n', resumed + 1) + 1), sweepTraces(768) + sweepTraces(1023));
+    EXPECT_EQ(line, transcript({768, P, 1023, P}));
+    EXPECT_EQ(pauseSlices, 3);
+}
+
+enum class PauseEnd { PortSwitchedOff, StopPressed, QuitPressed };
+
+struct PauseEndCase {
+    const char *name;
+    PauseEnd how;
+    const char *lastLine;
+};
+
+void PrintTo(const PauseEndCase &c, std::ostream *os) {
+    *os << c.name;
+}
+
+class SweepPauseEnd : public IrisTest, public ::testing::WithParamInterface<PauseEndCase> {};
+
+TEST_P(SweepPauseEnd, EndsTheSweepWithoutAnotherWrite) {
+    const PauseEndCase &c = GetParam();
+    connect();
+    watching = true;
+    atEventProcessing(2, [this] { loseLine(); });
+    whilePaused = [this, &c](int slice) {
+        if (slice != 2) return;
+        if (c.how == PauseEnd::PortSwitchedOff) watching = false;  // the link stops watching
+        if (c.how == PauseEnd::StopPressed) commit(iris(), IRIS_STOP);
+        if (c.how == PauseEnd::QuitPressed) commit(mainPanel, MAIN_QUIT);
+    };
+    runTest();
+    std::string text = log();
+    std::string fromPause = text.substr(std::min(text.find(kIrisPaused), text.size()));
+    EXPECT_EQ(fromPause, kIrisPaused + std::string(c.lastLine));
+    EXPECT_EQ(occurrences(text, "Commend Transmit Error"), 2u) << text;
+    EXPECT_TRUE(paused.empty()) << "the sweep ended before its first ramp pause";
+    EXPECT_EQ(pauseSlices, 2);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Ends, SweepPauseEnd, ::testing::Values(
+    PauseEndCase{"PortSwitchedOff", PauseEnd::PortSwitchedOff, "\n Port not back: iris test pause ended \n"},
+    PauseEndCase{"StopPressed",     PauseEnd::StopPressed,     "\n Port not back: iris test pause ended \n"},
+    PauseEndCase{"QuitPressed",     PauseEnd::QuitPressed,     ""}),
+    [](const auto &info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST_F(IrisTest, SweepWithThePortClosedLogsEachFailedWriteAndItsFrame) {
     atEventProcessing(2, [this] { commit(iris(), IRIS_STOP); });

@@ -27,7 +27,8 @@ TEST_F(RunInFaults, PortClosedUnderTheRunInLogsEachFailureAndGoesOn) {
     chain->lineDead = true;
     size_t before = chain->requested.size();
     tick();
-    EXPECT_EQ(log(), failedCommand(1, "88") + failedCommand(2, "88") + failedCommand(3, "88"));
+    EXPECT_EQ(log(),
+              failedCommand(1, "none") + failedCommand(2, "none") + failedCommand(3, "none"));
     EXPECT_EQ(chain->requested.size() - before, 3u * 99u);
     EXPECT_EQ(gs32_RunInStepTicks, 1);
     EXPECT_EQ(gu8TimerExecFlag, 0);
@@ -59,8 +60,8 @@ TEST_F(RunInFaults, DeviceVanishingMidWaitClosesThePortOnceAndTheRunInGoesOn) {
     // write failed.
     EXPECT_EQ(text.substr(0, text.find(lost)), readLine("90 41 FF") + frameTrace(centreFrame(1)));
     std::string after = text.substr(text.find('\n', text.find(lost) + 1) + 1);
-    EXPECT_EQ(after, "\n TimOut: Original: A0 Reply: 90 \n" + frameTrace(centreFrame(2)) +
-                         failedCommand(3, "90"));
+    EXPECT_EQ(after, "\n TimOut: Original: A0 Reply: none \n" + frameTrace(centreFrame(2)) +
+                         failedCommand(3, "none"));
 
     // The next steps go on logging failures; each tick returns after its budgets.
     clearLog();

@@ -19,9 +19,20 @@ using RunIn = BurninFixture;
 struct CheckCase {
     const char *name;
     Answer answer;
-    int countAfter;  // the count before is 5
-    int pauses;      // pauses the check took
+    int countAfter;       // the count before is 5
+    int pauses;           // pauses the check took
+    std::string outcome;  // the check's lines after the bytes received
 };
+
+const std::string kNoCamera =
+    "\n Device check: no camera answered \n\n Device check: 0 camera(s) \n";
+std::string counted(int cameras) {
+    return "\n Device check: " + std::to_string(cameras) + " camera(s) \n";
+}
+
+void PrintTo(const CheckCase &c, std::ostream *os) {
+    *os << c.name;
+}
 
 class DeviceCheck : public RunIn, public ::testing::WithParamInterface<CheckCase> {};
 
@@ -37,20 +48,27 @@ TEST_P(DeviceCheck, TakesTheCountFromTheAddressSetAnswer) {
     EXPECT_EQ(hexOf(chain->frames[0]), "88 30 01 FF");
     EXPECT_EQ(chain->pausesPerWait, std::vector<int>{c.pauses});
     std::string received = c.answer.bytes.empty() ? "" : readLine(hexOf(c.answer.bytes));
-    EXPECT_EQ(log(), kAddressSetTrace + received);
+    EXPECT_EQ(log(), kAddressSetTrace + received + c.outcome);
     EXPECT_TRUE(popups.empty());
+    int shown = -1;
+    GetCtrlVal(runin(), RUNIN_COUNT, shown);
+    EXPECT_EQ(shown, c.countAfter);
 }
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Answers, DeviceCheck, ::testing::Values(
-    CheckCase{"ThreeCameras",     acknowledge("88 30 04 FF"), 3, 1},
-    CheckCase{"OneCamera",        acknowledge("88 30 02 FF"), 1, 1},
-    CheckCase{"SevenCameras",     acknowledge("88 30 08 FF"), 7, 1},
-    CheckCase{"NoCamera",         acknowledge("88 30 01 FF"), 5, 1},
-    CheckCase{"EightCameras",     acknowledge("88 30 09 FF"), 5, 1},
-    CheckCase{"AnAcknowledge",    acknowledge("90 41 FF"),    5, 1},
-    CheckCase{"NoAnswer",         silence(4),                 5, 4},
-    CheckCase{"AnswerOnLastPoll", onLastPoll("88 30 04 FF", 4), 5, 4}),
+    CheckCase{"ThreeCameras",     acknowledge("88 30 04 FF"), 3, 1, counted(3)},
+    CheckCase{"OneCamera",        acknowledge("88 30 02 FF"), 1, 1, counted(1)},
+    CheckCase{"SevenCameras",     acknowledge("88 30 08 FF"), 7, 1, counted(7)},
+    // a failed check counts no camera, so the run-in stops driving the earlier ones
+    CheckCase{"NoCamera",         acknowledge("88 30 01 FF"), 0, 1, kNoCamera},
+    CheckCase{"EightCameras",     acknowledge("88 30 09 FF"), 0, 1,
+              "\n Device check: implausible count 8 \n" + counted(0)},
+    // an acknowledge of an earlier command does not end the wait for the answer
+    CheckCase{"AnAcknowledge",    {hex("90 41 FF"), 1, 4, false}, 0, 4, kNoCamera},
+    CheckCase{"AnError",          {hex("90 60 03 FF"), 1, 4, false}, 0, 4, kNoCamera},
+    CheckCase{"NoAnswer",         silence(4),                 0, 4, kNoCamera},
+    CheckCase{"AnswerOnLastPoll", onLastPoll("88 30 04 FF", 4), 3, 4, counted(3)}),
     [](const auto &info) { return std::string(info.param.name); });
 // clang-format on
 
@@ -140,6 +158,10 @@ struct JudgeCase {
     std::string judgement;  // log lines between the received bytes and the frame
 };
 
+void PrintTo(const JudgeCase &c, std::ostream *os) {
+    *os << c.name;
+}
+
 class Judgement : public RunIn, public ::testing::WithParamInterface<JudgeCase> {};
 
 TEST_P(Judgement, IsLoggedBeforeTheFrame) {
@@ -158,18 +180,45 @@ TEST_P(Judgement, IsLoggedBeforeTheFrame) {
     EXPECT_EQ(log(), received + c.judgement + frameTrace(frame));
 }
 
-const std::string kIndexLines90 = "\n Idx:0 -- 90 \n\n Idx:1 -- 41 \n\n Idx:2 -- FF \n";
+std::string indexLines(const std::string &bytes) {
+    std::string out;
+    int i = 0;
+    for (uint8_t b : hex(bytes)) {
+        char line[32];
+        std::snprintf(line, sizeof line, "\n Idx:%d -- %02X \n", i++, b);
+        out += line;
+    }
+    return out;
+}
+const std::string kIndexLines90 = indexLines("90 41 FF");
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Replies, Judgement, ::testing::Values(
     JudgeCase{"OwnAcknowledge",   2, acknowledge("A0 41 FF"), "00", 1, ""},
+    // the camera took the command on its second socket (still busy with the last move)
+    JudgeCase{"OwnAckSocket2",    2, acknowledge("A0 42 FF"), "00", 1, ""},
     JudgeCase{"OtherCamerasAck",  2, acknowledge("90 41 FF"), "00", 1,
               "\n ErrID: Original: A0 Reply: 90 \n" + kIndexLines90},
-    JudgeCase{"Silent",           1, silence(99), "C7", 99, "\n TimOut: Original: 90 Reply: C7 \n"},
-    JudgeCase{"AckOnLastPoll",    1, onLastPoll("90 41 FF", 99), "00", 99,
-              "\n TimOut: Original: 90 Reply: 90 \n" + kIndexLines90},
-    JudgeCase{"CompletionDropped",1, {hex("90 51 FF"), 1, 99, false}, "00", 99,
-              "\n TimOut: Original: 90 Reply: 90 \n"}),
+    JudgeCase{"OtherCamerasError",1, acknowledge("A0 60 03 FF"), "00", 1,
+              "\n ErrID: Original: 90 Reply: A0 \n" + indexLines("A0 60 03 FF")},
+    JudgeCase{"BufferFull",       1, acknowledge("90 60 03 FF"), "00", 1,
+              "\n Error: Original: 90 Reply: 60 03 (buffer full) \n" + indexLines("90 60 03 FF")},
+    JudgeCase{"SyntaxError",      2, acknowledge("A0 60 02 FF"), "00", 1,
+              "\n Error: Original: A0 Reply: 60 02 (syntax) \n" + indexLines("A0 60 02 FF")},
+    JudgeCase{"NotExecutable",    1, acknowledge("90 61 41 FF"), "00", 1,
+              "\n Error: Original: 90 Reply: 61 41 (not executable) \n" + indexLines("90 61 41 FF")},
+    JudgeCase{"Cancelled",        1, acknowledge("90 62 04 FF"), "00", 1,
+              "\n Error: Original: 90 Reply: 62 04 (cancelled) \n" + indexLines("90 62 04 FF")},
+    // nothing arrived: the byte left in the collector from an earlier message is not shown
+    JudgeCase{"Silent",           1, silence(99), "C7", 99, "\n TimOut: Original: 90 Reply: none \n"},
+    JudgeCase{"AckOnLastPoll",    1, onLastPoll("90 41 FF", 99), "00", 99, ""},
+    JudgeCase{"ErrorOnLastPoll",  1, onLastPoll("90 60 03 FF", 99), "00", 99,
+              "\n Error: Original: 90 Reply: 60 03 (buffer full) \n" + indexLines("90 60 03 FF")},
+    // a completion alone answers an earlier command, not this one
+    JudgeCase{"CompletionOnly",   1, {hex("90 51 FF"), 1, 99, false}, "00", 99,
+              "\n TimOut: Original: 90 Reply: none \n"},
+    JudgeCase{"UnfinishedMessage",1, {hex("90 41"), 1, 99, false}, "00", 99,
+              "\n TimOut: Original: 90 Reply: 90 \n" + indexLines("90 41")}),
     [](const auto &info) { return std::string(info.param.name); });
 // clang-format on
 

@@ -1,0 +1,101 @@
+// The run-in's judgement lines, as they stand in the message log (E = 0x80 + 16 x address,
+// the reply header of the addressed camera):
+//
+//   "\n TimOut: Original: E Reply: %02X \n"   no acknowledge within the budget; part of a
+//                                             message was collected (its first byte shown,
+//                                             index lines follow)
+//   "\n TimOut: Original: E Reply: none \n"   no acknowledge within the budget and nothing
+//                                             collected in this wait (messages that do not
+//                                             answer the command, such as a completion,
+//                                             are shown as received but not collected)
+//   "\n ErrID: Original: E Reply: %02X \n"    another header answered; index lines follow
+//   "\n Error: Original: E Reply: 6z ee (name) \n"
+//                                             the camera refused the command: the error's
+//                                             two bytes and its name; index lines follow
+//   "\n Idx:%d -- %02X \n"                    one collected byte
+//   an acknowledge y0 41 FF or y0 42 FF of the addressed camera: no line
+//
+//   "\n Device check: %d camera(s) \n"        every check's outcome (0 when it failed)
+//   "\n Device check: no camera answered \n"  no address-set answer, or one counting none
+//   "\n Device check: implausible count %d \n"  an answer counting more than 7 cameras
+//                                             (or fewer than none)
+//
+// A wait ended by quit, or by a lost port that did not come back, logs nothing.
+#include "burnin/runin_verdict.h"
+
+#include "app/quelvane.h"
+#include "app/reply_receiver.h"
+
+namespace burnin {
+
+namespace {
+
+constexpr int kMaxCameras = 7;
+
+struct ErrorName {
+    uint8_t code;
+    const char *name;
+};
+
+// clang-format off
+constexpr ErrorName kErrorNames[] = {
+    {0x01, "message length"},
+    {0x02, "syntax"},
+    {0x03, "buffer full"},
+    {0x04, "cancelled"},
+    {0x05, "no socket"},
+    {0x41, "not executable"},
+};
+// clang-format on
+
+bool isError(uint8_t kind) {
+    return (kind & 0xF0) == 0x60;
+}
+
+void logIndexLines() {
+    int count = u8ReplyBufIdx < sizeof u8ReplyBuf ? u8ReplyBufIdx : sizeof u8ReplyBuf;
+    for (int i = 0; i < count; ++i)
+        ShowMessage("\n Idx:%d -- %02X \n", i, u8ReplyBuf[i]);
+}
+
+void logCollected(const char *verdict, uint8_t expected) {
+    ShowMessage("\n %s: Original: %02X Reply: %02X \n", verdict, expected, u8ReplyBuf[0]);
+    logIndexLines();
+}
+
+}  // namespace
+
+const char *viscaErrorName(uint8_t code) {
+    for (const ErrorName &e : kErrorNames)
+        if (e.code == code) return e.name;
+    return "unknown error";
+}
+
+void logCommandVerdict(WaitEnd end, uint8_t expected) {
+    if (end == WaitEnd::Ended) return;
+    if (end == WaitEnd::TimedOut && u8ReplyBufIdx == 0) {
+        ShowMessage("\n TimOut: Original: %02X Reply: none \n", expected);
+        return;
+    }
+    if (end == WaitEnd::TimedOut) return logCollected("TimOut", expected);
+    if (u8ReplyBuf[0] != expected) return logCollected("ErrID", expected);
+    if (!isError(u8ReplyBuf[1])) return;
+    ShowMessage("\n Error: Original: %02X Reply: %02X %02X (%s) \n", expected, u8ReplyBuf[1],
+                u8ReplyBuf[2], viscaErrorName(u8ReplyBuf[2]));
+    logIndexLines();
+}
+
+int logDeviceCheck(WaitEnd end) {
+    // The answer 88 30 0w FF counts the cameras plus one.
+    int count = end == WaitEnd::Closed ? u8ReplyBuf[2] - 1 : 0;
+    if (count > kMaxCameras || count < 0) {
+        ShowMessage("\n Device check: implausible count %d \n", count);
+        count = 0;
+    } else if (count == 0) {
+        ShowMessage("\n Device check: no camera answered \n");
+    }
+    ShowMessage("\n Device check: %d camera(s) \n", count);
+    return count;
+}
+
+}  // namespace burnin

@@ -61,7 +61,8 @@ TEST_F(RunInOnSimulatedChain, CountsTheCamerasAndDrivesEachInTurn) {
     EXPECT_LT(a, b);
     EXPECT_LT(b, c);
     EXPECT_NE(c, std::string::npos);
-    EXPECT_LT(text.find("A0 41 FF"), b) << "camera 2's acknowledge is read before its frame is logged";
+    EXPECT_LT(text.find("A0 41 FF"), b)
+        << "camera 2's acknowledge is read before its frame is logged";
     EXPECT_EQ(text.find("TimOut"), std::string::npos) << text;
     EXPECT_EQ(text.find("ErrID"), std::string::npos) << text;
     EXPECT_EQ(gs32_RunInStep, 10);
@@ -75,8 +76,8 @@ TEST_F(RunInOnSimulatedChain, CountsTheCamerasAndDrivesEachInTurn) {
 
 TEST_F(RunInOnSimulatedChain, ReportsASilentCameraAndOneAnsweringWithAnotherHeader) {
     sim::ChainConfig config = chainOf(3);
-    config.faults[1].silent = true;       // camera 2
-    config.faults[2].wrongAddress = 1;    // camera 3 answers as camera 1
+    config.faults[1].silent = true;     // camera 2
+    config.faults[2].wrongAddress = 1;  // camera 3 answers as camera 1
     start(config);
     operate(runIn_, RUNIN_CHECK, 0);
     ASSERT_EQ(gs32RunIn_DevNum, 3) << log();
@@ -85,9 +86,31 @@ TEST_F(RunInOnSimulatedChain, ReportsASilentCameraAndOneAnsweringWithAnotherHead
     tick();
     std::string text = log();
     EXPECT_NE(text.find("\n TimOut: Original: A0 Reply: "), std::string::npos) << text;
-    EXPECT_NE(text.find("\n ErrID: Original: B0 Reply: 90 \n\n Idx:0 -- 90 \n\n Idx:1 -- 41 \n\n Idx:2 -- FF \n"),
-              std::string::npos) << text;
+    EXPECT_NE(text.find("\n ErrID: Original: B0 Reply: 90 \n\n Idx:0 -- 90 \n\n Idx:1 -- 41 \n\n "
+                        "Idx:2 -- FF \n"),
+              std::string::npos)
+        << text;
     EXPECT_EQ(text.find("Original: 90"), std::string::npos) << "camera 1 answered for itself";
+}
+
+// A move takes the simulated camera about 0.4 s; positions sent back to back find it
+// busy: the second is taken on socket 2, the third finds both sockets busy.
+TEST_F(RunInOnSimulatedChain, BusyCameraAnswersOnSocket2ThenWithBufferFull) {
+    start(chainOf(1));
+    clearLog();
+    RunIn_SendCmd(1, 129);
+    RunIn_SendCmd(1, 130);
+    RunIn_SendCmd(1, 129);
+    std::string text = log();
+    size_t first = text.find("90 41 FF");
+    size_t second = text.find("90 42 FF");
+    size_t third = text.find("90 60 03 FF");
+    ASSERT_NE(first, std::string::npos) << text;
+    EXPECT_LT(first, second) << text;
+    EXPECT_LT(second, third) << text;
+    EXPECT_NE(text.find("\n Error: Original: 90 Reply: 60 03 (buffer full) \n"), std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("TimOut"), std::string::npos) << text;
 }
 
 }  // namespace

@@ -110,6 +110,14 @@ int SetPanelStatusText(int panel, const char *text) {
     return 0;
 }
 
+int ShowPanelStatusMessage(int panel, const char *text, int milliseconds) {
+    platform::PanelRec *p = UiRegistry::instance().panel(panel);
+    auto *window = p && p->widget ? qobject_cast<QMainWindow *>(p->widget->window()) : nullptr;
+    if (!window) return kNoSuchPanel;
+    window->statusBar()->showMessage(QString::fromLocal8Bit(text ? text : ""), milliseconds);
+    return 0;
+}
+
 int GetCtrlVal(int panel, int control, int &value) {
     ControlRec *c = find(panel, control);
     if (!c) return kNoSuchControl;

@@ -37,6 +37,9 @@ int FindPanel(int resourceId);  // handle of the loaded panel of that resource, 
 int GetPanelMenuBar(int panel);
 // The text of a main window's status bar (a panel with a menu bar); replaces what was shown.
 int SetPanelStatusText(int panel, const char *text);
+// A passing message in the status bar of the window that holds `panel`, shown over the
+// status text for `milliseconds`; an empty text takes a message still shown away.
+int ShowPanelStatusMessage(int panel, const char *text, int milliseconds);
 
 // Controls.
 int GetCtrlVal(int panel, int control, int &value);

@@ -43,7 +43,7 @@ constexpr RingItem kMains[] = {{"50 Hz", 0}, {"60 Hz", 1}};
 
 const ControlDesc kControls[] = {
     at(numeric(EXP_BRIGHT, "bright", "Brightness", SetCommand2A_2, G_BRIGHT, 0x00, 0x1F, 0x0F, NumFormat::Hex,
-               "Brightness position 0x00 .. 0x1F (Bright mode); sends 4D 00 00 0p 0q"), 0, 0),
+               "Brightness position, Bright mode (hex, 0x00..0x1F); sends 4D 00 00 0p 0q"), 0, 0),
     at(button(EXP_BRIGHT_RESET, "brightreset", "Brightness reset", SetCommand2A_2, G_BRIGHT,
               "Back to the default brightness (0D 00)"), 0, 1),
     at(button(EXP_BRIGHT_UP, "brightup", "Brightness up", SetCommand2A_2, G_BRIGHT,
@@ -52,8 +52,9 @@ const ControlDesc kControls[] = {
               "Lowers the brightness one step (0D 03)"), 0, 3),
     at(toggle(EXP_BACKLIGHT, "backlight", "Backlight compensation", SetCommand2A_2, G_BRIGHT, 0,
               "On: backlight compensation on (33 02); off (33 03)"), 1, 0),
-    at(hexByte(EXP_RESPONSE, "response", "Exposure response", SetCommand2A_2, G_BRIGHT, 0x01,
-               "How fast the auto exposure follows a change, 0x01 (fast) .. 0x30 (slow); sends 5D vv"), 1, 1),
+    at(numeric(EXP_RESPONSE, "response", "Exposure response", SetCommand2A_2, G_BRIGHT, 0x01, 0x30, 0x01,
+               NumFormat::Hex, "How fast the auto exposure follows a change (hex, 0x01..0x30: fast .. slow); "
+               "sends 5D vv"), 1, 1),
 
     at(ring(EXP_MAINS, "mains", "Mains frequency", SelAcFrequence, G_SHUTTER, kMains, 0,
             "Chooses the shutter speed list of the camera's video frequency; sends nothing"), 0, 0),
@@ -73,7 +74,8 @@ const ControlDesc kControls[] = {
     at(toggle(EXP_COMP_SWITCH, "compswitch", "Exposure compensation", SetCommand2A_2, G_COMP, 0,
               "On: exposure compensation on (3E 02); off (3E 03)"), 0, 0),
     at(numeric(EXP_COMP, "comp", "Compensation level", SetCommand2A_2, G_COMP, 0x00, 0x0E, 0x07, NumFormat::Hex,
-               "0x0 (-10.5 dB) .. 0x7 (0 dB) .. 0xE (+10.5 dB); sends 4E 00 00 0p 0q whatever the switch"), 0, 1),
+               "Exposure compensation (hex, 0x0..0xE: -10.5 dB .. 0 dB at 0x7 .. +10.5 dB); sends 4E 00 00 0p 0q "
+               "whatever the switch"), 0, 1),
     at(button(EXP_COMP_RESET, "compreset", "Compensation reset", SetCommand2A_2, G_COMP,
               "Back to 0 dB (0E 00)"), 1, 0),
     at(button(EXP_COMP_UP, "compup", "Compensation up", SetCommand2A_2, G_COMP,
@@ -86,12 +88,12 @@ const ControlDesc kControls[] = {
     at(button(EXP_SPOT_SET, "spotset", "Spot position set", SetCommand2A_2, G_SPOT,
               "Sends the spot X and Y (29 0p 0q 0r 0s)"), 0, 1),
     at(numeric(EXP_SPOT_X, "spotx", "Spot X", SetCommand2A_2, G_SPOT, 0x0, 0xF, 0x8, NumFormat::Hex,
-               "Column of the spot, 0x0 (left) .. 0xF (right); sent by Spot position set"), 1, 0),
+               "Column of the spot (hex, 0x0..0xF: left .. right); sent by Spot position set"), 1, 0),
     at(numeric(EXP_SPOT_Y, "spoty", "Spot Y", SetCommand2A_2, G_SPOT, 0x0, 0xF, 0x8, NumFormat::Hex,
-               "Row of the spot, 0x0 (top) .. 0xF (bottom); sent by Spot position set"), 1, 1),
+               "Row of the spot (hex, 0x0..0xF: top .. bottom); sent by Spot position set"), 1, 1),
 
     at(numeric(EXP_APERTURE, "aperture", "Aperture", SetCommand2A_2, G_APERTURE, 0x0, 0xF, 0x0, NumFormat::Hex,
-               "Aperture (edge enhancement) 0x0 .. 0xF; sends 42 00 00 0p 0q"), 0, 0),
+               "Aperture, the edge enhancement (hex, 0x0..0xF); sends 42 00 00 0p 0q"), 0, 0),
     at(button(EXP_APERTURE_RESET, "aperturereset", "Aperture reset", SetCommand2A_2, G_APERTURE,
               "Back to the default aperture (02 00)"), 0, 1),
     at(button(EXP_APERTURE_UP, "apertureup", "Aperture up", SetCommand2A_2, G_APERTURE,

@@ -21,17 +21,18 @@ const ControlDesc kControls[] = {
     at(button(FOCUS_STOP, "stop", "Focus stop", SetCommandFocus, G_FOCUS, "Stops the focus drive (08 00)"), 0, 0),
     at(button(FOCUS_FAR,  "far",  "Focus far",  SetCommandFocus, G_FOCUS, "Focuses farther at standard speed (08 02)"), 0, 1),
     at(button(FOCUS_NEAR, "near", "Focus near", SetCommandFocus, G_FOCUS, "Focuses nearer at standard speed (08 03)"), 0, 2),
-    at(numeric(FOCUS_SPEED, "speed", "Focus speed", SetCommandFocus, G_FOCUS, 0, 7, 3, NumFormat::Decimal,
-               "Speed of the variable focus buttons: 0 (slow) .. 7 (fast); sends nothing itself"), 1, 0),
+    at(numeric(FOCUS_SPEED, "speed", "Focus speed", SetCommandFocus, G_FOCUS, 0, 7, 3, NumFormat::Hex,
+               "Speed of the variable focus buttons (hex, 0x0..0x7: slow .. fast); sends nothing itself"), 1, 0),
     at(button(FOCUS_FAR_VARIABLE,  "farvar",  "Focus far (variable)",  SetCommandFocus, G_FOCUS,
               "Focuses farther at the focus speed (08 2p)"), 1, 1),
     at(button(FOCUS_NEAR_VARIABLE, "nearvar", "Focus near (variable)", SetCommandFocus, G_FOCUS,
               "Focuses nearer at the focus speed (08 3p)"), 1, 2),
-    at(numeric(FOCUS_POSITION, "position", "Focus position", SetCommandFocus, G_FOCUS, 0x1000, 0xF000, 0x1000,
-               NumFormat::Hex, "Focus lens position 0x1000 (infinity) .. 0xF000 (nearest); sends 48 0p 0q 0r 0s"), 2, 0),
-    at(numeric(FOCUS_NEAR_LIMIT, "nearlimit", "Focus near limit", SetCommandFocus, G_FOCUS, 0x10, 0xF0, 0x10,
-               NumFormat::Hex, "Upper byte of the nearest focus position allowed, 0x10 .. 0xF0 "
-               "(lower byte always 00); sends 28 0p 0q 00 00"), 2, 1),
+    at(numeric(FOCUS_POSITION, "position", "Focus position", SetCommandFocus, G_FOCUS, 0x1000, 0xD000, 0x1000,
+               NumFormat::Hex, "Focus lens position from infinity to the nearest (hex, 0x1000..0xD000, the "
+               "range of both machine types); sends 48 0p 0q 0r 0s"), 2, 0),
+    at(numeric(FOCUS_NEAR_LIMIT, "nearlimit", "Focus near limit", SetCommandFocus, G_FOCUS, 0x10, 0xD0, 0x10,
+               NumFormat::Hex, "Upper byte of the nearest focus position allowed (hex, 0x10..0xD0, as the "
+               "focus position 0x1000..0xD000; lower byte always 00); sends 28 0p 0q 00 00"), 2, 1),
 
     at(toggle(FOCUS_MANUAL, "manual", "Manual focus", SetCommandFocus, G_AUTO, 0,
               "On: manual focus (38 03); off: auto focus (38 02)"), 0, 0),
@@ -50,16 +51,16 @@ const ControlDesc kControls[] = {
     at(toggle(FOCUS_NORMAL_AF2, "normalaf2", "Normal AF (off: interval AF)", SetCommandFocus, G_AUTO, 1,
               "The same switch as Normal AF, next to the interval times: on 57 00, off 57 01"), 2, 1),
     at(hexByte(FOCUS_AF_MOVE_TIME, "afmovetime", "AF movement time", SetCommandFocus, G_AUTO, 0x05,
-               "Seconds the auto focus runs in interval and zoom-trigger AF, 0x00 .. 0xFF; sent by AF time set"), 3, 0),
+               "Time the auto focus runs in interval and zoom-trigger AF (hex, 0x00..0xFF); sent by AF time set"), 3, 0),
     at(hexByte(FOCUS_AF_INTERVAL, "afinterval", "AF interval time", SetCommandFocus, G_AUTO, 0x05,
-               "Seconds between two focus runs in interval AF, 0x00 .. 0xFF; sent by AF time set"), 3, 1),
+               "Time between two focus runs in interval AF (hex, 0x00..0xFF); sent by AF time set"), 3, 1),
     at(button(FOCUS_AF_TIME_SET, "aftimeset", "AF time set", SetCommandFocus, G_AUTO,
               "Sends the AF movement and interval times (27 0p 0q 0r 0s)"), 3, 2),
 
     toggle(FOCUS_RUNIN, "runin", "Focus run-in", RunInStart, G_RUNIN, 0,
            "On: starts the run-in (near, far three times, then the focus position, per cycle); off: stops it"),
     numeric(FOCUS_RUNIN_CYCLES, "cycles", "Cycles left", nullptr, G_RUNIN, 0, 9999, 10, NumFormat::Decimal,
-            "Run-in cycles still to run, 0 .. 9999 (counted down; 0 runs one cycle)"),
+            "Run-in cycles still to run (decimal, 0..9999; counted down, 0 runs one cycle)"),
     timer(FOCUS_RUNIN_TIMER, "runintimer", "Focus run-in timer", CB_RunInTimer, 1000, false),
 };
 // clang-format on

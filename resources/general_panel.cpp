@@ -32,7 +32,8 @@ constexpr RingItem kColours[] = {
 
 constexpr RingItem kBlink[] = {{"Steady", 0x00}, {"Blinking", 0x01}};
 
-constexpr const char *kCharHint = "Title character code of the camera (hex); sent by Set title characters";
+constexpr const char *kCharHint =
+    "Title character code of the camera (hex, 0x00..0xFF); sent by Set title characters";
 
 constexpr ControlDesc character(int n, const char *name, const char *label) {
     return at(hexByte(GENERAL_TITLE_CHAR1 + n, name, label, SetCommandGeneral, G_CHARS, 0, kCharHint),
@@ -50,21 +51,25 @@ const ControlDesc kControls[] = {
     button(GENERAL_DISPLAY_TOGGLE, "displaytoggle", "Switch display over", SetCommandGeneral, G_PICTURE, "8x 01 04 15 10 FF"),
     button(GENERAL_LENS_INIT, "lensinit", "Initialise lens", SetCommandGeneral, G_PICTURE, "8x 01 04 19 01 FF"),
 
-    hexWord(GENERAL_CAMERA_ID,   "cameraid",   "Camera ID",          SetCommandGeneral, G_DATA, 0, "0x0000..0xFFFF; Enter sends 8x 01 04 22 0p 0q 0r 0s FF"),
-    hexWord(GENERAL_DATA_FIRST,  "datafirst",  "First data value",   SetCommandGeneral, G_DATA, 0, "0x0000..0xFFFF, sent as two whole bytes"),
-    hexWord(GENERAL_DATA_SECOND, "datasecond", "Second data value",  SetCommandGeneral, G_DATA, 0, "0x0000..0xFFFF, sent as two whole bytes"),
+    hexWord(GENERAL_CAMERA_ID,   "cameraid",   "Camera ID",          SetCommandGeneral, G_DATA, 0, "Camera ID (hex, 0x0000..0xFFFF); Enter sends 8x 01 04 22 0p 0q 0r 0s FF"),
+    hexWord(GENERAL_DATA_FIRST,  "datafirst",  "First data value",   SetCommandGeneral, G_DATA, 0, "Data value (hex, 0x0000..0xFFFF); sent as two whole bytes by Write data values"),
+    hexWord(GENERAL_DATA_SECOND, "datasecond", "Second data value",  SetCommandGeneral, G_DATA, 0, "Data value (hex, 0x0000..0xFFFF); sent as two whole bytes by Write data values"),
     button(GENERAL_DATA_WRITE,   "datawrite",  "Write data values",  SetCommandGeneral, G_DATA, "8x 01 04 23 AH AL BH BL FF (whole bytes; an FF byte goes out as it is)"),
 
-    numeric(GENERAL_ZOOM_POS,  "zoompos",  "Zoom position",  SetCommandGeneral, G_POSITION, 0, 0x7AC0, 0, NumFormat::Hex, "0x0000..0x7AC0 (machine type 1) or 0xFFFF (type 2)"),
-    numeric(GENERAL_FOCUS_POS, "focuspos", "Focus position", SetCommandGeneral, G_POSITION, 0x1000, 0xD000, 0x1000, NumFormat::Hex, "0x1000..0xD000"),
+    numeric(GENERAL_ZOOM_POS,  "zoompos",  "Combined zoom position",  SetCommandGeneral, G_POSITION, 0, 0x7AC0, 0, NumFormat::Hex,
+            "Zoom position sent with the focus (hex, 0x0000..0x7AC0 (machine type 1) or 0x0000..0xFFFF (machine type 2)); "
+            "reaches further than the Zoom page's position, as this frame also carries digital zoom positions"),
+    numeric(GENERAL_FOCUS_POS, "focuspos", "Combined focus position", SetCommandGeneral, G_POSITION, 0x1000, 0xD000, 0x1000, NumFormat::Hex,
+            "Focus position sent with the zoom (hex, 0x1000..0xD000 on both machine types); the machine menu resets it to 0x1000"),
     button(GENERAL_ZOOMFOCUS_SET, "zoomfocusset", "Set zoom and focus", SetCommandGeneral, G_POSITION, "8x 01 04 47 0p 0q 0r 0s 0t 0u 0v 0w FF"),
 
-    numeric(GENERAL_DISPLAY_LINE, "displayline", "Display line", SetCommandGeneral, G_DISPLAY, 0, 0xA, 1, NumFormat::Hex, "Title line 0x0..0xA"),
+    numeric(GENERAL_DISPLAY_LINE, "displayline", "Display line", SetCommandGeneral, G_DISPLAY, 0, 0xA, 1, NumFormat::Hex,
+            "Title line that Show title line and Clear title line act on (hex, 0x0..0xA)"),
     toggle(GENERAL_TITLE_DISPLAY, "titledisplay", "Show title line", SetCommandGeneral, G_DISPLAY, 0, "On 8x 01 04 74 2m FF, off 74 3m FF (m = display line)"),
     button(GENERAL_TITLE_CLEAR, "titleclear", "Clear title line", SetCommandGeneral, G_DISPLAY, "8x 01 04 74 1m FF (m = display line)"),
 
     at(numeric(GENERAL_TITLE_LINE, "titleline", "Characters line", SetCommandGeneral, G_CHARS, 0, 0xA, 1,
-               NumFormat::Hex, "Title line 0x0..0xA that the characters go to"), 0, 0),
+               NumFormat::Hex, "Title line that the characters go to (hex, 0x0..0xA)"), 0, 0),
     character(0,  "char1",  "Character 1"),  character(1,  "char2",  "Character 2"),
     character(2,  "char3",  "Character 3"),  character(3,  "char4",  "Character 4"),
     character(4,  "char5",  "Character 5"),  character(5,  "char6",  "Character 6"),
@@ -78,10 +83,14 @@ const ControlDesc kControls[] = {
     at(button(GENERAL_TITLE_SET, "titleset", "Set title characters", SetCommandGeneral, G_CHARS,
               "Two frames back to back: 8x 01 04 73 2m c1..c10 FF and 73 3m c11..c20 FF"), 0, 1),
 
-    numeric(GENERAL_ATTR_LINE, "attrline", "Attributes line", SetCommandGeneral, G_ATTRS, 0, 0xA, 1, NumFormat::Hex, "Title line 0x0..0xA"),
-    numeric(GENERAL_ATTR_POSITION, "attrposition", "Horizontal position", SetCommandGeneral, G_ATTRS, 0, 0x17, 0, NumFormat::Hex, "0x00..0x17 characters from the left"),
-    ring(GENERAL_ATTR_COLOUR, "attrcolour", "Title colour", SetCommandGeneral, G_ATTRS, kColours, 0x00),
-    ring(GENERAL_ATTR_BLINK,  "attrblink",  "Title blink",  SetCommandGeneral, G_ATTRS, kBlink, 0x00),
+    numeric(GENERAL_ATTR_LINE, "attrline", "Attributes line", SetCommandGeneral, G_ATTRS, 0, 0xA, 1, NumFormat::Hex,
+            "Title line that the attributes go to (hex, 0x0..0xA)"),
+    numeric(GENERAL_ATTR_POSITION, "attrposition", "Horizontal position", SetCommandGeneral, G_ATTRS, 0, 0x17, 0, NumFormat::Hex,
+            "Characters from the left where the title line starts (hex, 0x00..0x17)"),
+    ring(GENERAL_ATTR_COLOUR, "attrcolour", "Title colour", SetCommandGeneral, G_ATTRS, kColours, 0x00,
+         "Colour of the title line; sent as cc by Set title attributes"),
+    ring(GENERAL_ATTR_BLINK,  "attrblink",  "Title blink",  SetCommandGeneral, G_ATTRS, kBlink, 0x00,
+         "Steady or blinking title line; sent as bb by Set title attributes"),
     button(GENERAL_ATTR_SET, "attrset", "Set title attributes", SetCommandGeneral, G_ATTRS,
            "8x 01 04 73 1m 00 hh cc bb 00 00 00 00 00 00 FF"),
 };
@@ -93,7 +102,8 @@ constexpr platform::GroupDesc kPrivacyGroups[] = {
 constexpr const char *kGuardOnly = "Only checks the connection: nothing is sent yet";
 
 const ControlDesc kPrivacyControls[] = {
-    numeric(PRIVACY_MASK, "mask", "Mask number", SetCommandPrivacy, 0, 0, 0x17, 0, NumFormat::Hex, kGuardOnly),
+    numeric(PRIVACY_MASK, "mask", "Mask number", SetCommandPrivacy, 0, 0, 0x17, 0, NumFormat::Hex,
+            "Privacy mask (hex, 0x00..0x17); only checks the connection: nothing is sent yet"),
     toggle(PRIVACY_DISPLAY, "display", "Show masks", SetCommandPrivacy, 0, 0, kGuardOnly),
     button(PRIVACY_SET, "set", "Set mask", SetCommandPrivacy, 0, kGuardOnly),
     button(PRIVACY_CLEAR, "clear", "Clear mask", SetCommandPrivacy, 0, kGuardOnly),

@@ -18,7 +18,7 @@ constexpr platform::GroupDesc kGroups[] = {
 
 const ControlDesc kControls[] = {
     hexWord(IRIS_VALUE, "value", "Iris value", nullptr, G_SET, 0,
-            "16-bit iris value 0000..FFFF (the sweep uses 000..3FF), written to registers 0x562 (upper byte) and 0x563 (lower byte)"),
+            "Iris value of the image processor (hex, 0x0000..0xFFFF; the sweep uses 0x000..0x3FF), written to registers 0x562 (upper byte) and 0x563 (lower byte)"),
     button(IRIS_SET,    "set",   "Set iris",   IRIS_DATA_Callback, G_SET,
            "Writes the iris value: 8x 99 AB 00 05 06 02 0h 0h FF, then 8x 99 AB 00 05 06 03 0l 0l FF"),
     button(IRIS_START,  "start", "Start iris test", IRIS_TEST, G_SWEEP,
@@ -26,7 +26,7 @@ const ControlDesc kControls[] = {
     button(IRIS_STOP,   "stop",  "Stop iris test",  IRIS_TEST_STOP, G_SWEEP,
            "Ends the sweep test after the value being written and the next one"),
     dimmed(numeric(IRIS_CYCLE, "cycle", "Cycle of 100", nullptr, G_SWEEP, 0, 100, 0,
-                   NumFormat::Decimal, "Cycle the running sweep test is in, 1..100 (read-only)")),
+                   NumFormat::Decimal, "Cycle the running sweep test is in (decimal, 0..100; 0 before the first; read-only)")),
 };
 // clang-format on
 

@@ -27,12 +27,14 @@ constexpr RingItem kBaudRates[] = {
 
 const ControlDesc kControls[] = {
     numeric(MAIN_COMPORT,  "comport",  "Port number", nullptr, G_PORT, 1, 256, 1,
-            NumFormat::Decimal, "Serial port number (COMn; /dev/ttyS<n-1> unless mapped with --port)"),
-    ring(MAIN_BAUDRATE,    "baudrate", "Baud rate",   nullptr, G_PORT, kBaudRates, 9600),
+            NumFormat::Decimal, "Serial port number (decimal, 1..256): COMn, or /dev/ttyS<n-1> unless mapped "
+            "with --port; dimmed while the port is open"),
+    ring(MAIN_BAUDRATE,    "baudrate", "Baud rate",   nullptr, G_PORT, kBaudRates, 9600,
+         "Baud rate for the next opening of the port (9600 .. 115200); stored in setup.ini"),
     toggle(MAIN_CONNECT,   "connect",  "Connected",   Connect, G_PORT, 0,
            "Opens the port (8 data bits, no parity, 1 stop bit, no flow control)"),
     numeric(MAIN_DEVICE,   "device",   "Camera address", SelectDevice, G_CAMERA, 1, 7, 1,
-            NumFormat::Decimal, "VISCA address of the camera that commands go to (header 8x)"),
+            NumFormat::Decimal, "VISCA address of the camera that commands go to (decimal, 1..7; header 8x)"),
     toggle(MAIN_CAMPOWER,  "power",    "Camera power", SetCommandFun, G_CAMERA, 0,
            "On: power on (00 02); off: standby (00 03)"),
     led(MAIN_LED1 + 0, "led1", "1", G_LEDS, 1), led(MAIN_LED1 + 1, "led2", "2", G_LEDS),
@@ -41,10 +43,12 @@ const ControlDesc kControls[] = {
     led(MAIN_LED1 + 6, "led7", "7", G_LEDS), led(MAIN_LED1 + 7, "led8", "8", G_LEDS),
     button(MAIN_ADDRESSSET,     "addressset", "Address set",     AddressSet, G_CHAIN, "Broadcast 88 30 01 FF"),
     button(MAIN_CLEARBUF,       "clearbuf",   "Clear buffer",    ClearBuf,   G_CHAIN, "Interface clear 8x 01 00 01 FF"),
-    button(MAIN_STOP,           "stop",       "Stop",            Stop_List,  G_CHAIN, "Interface clear, sent even with the port closed"),
+    button(MAIN_STOP,           "stop",       "Stop (interface clear)", Stop_List, G_CHAIN,
+           "Interface clear 8x 01 00 01 FF to the selected camera, sent even with the port closed"),
     button(MAIN_CANCEL_SOCKET1, "cancel1",    "Cancel socket 1", CmdCancel,  G_CHAIN, "Command cancel 8x 21 FF"),
     button(MAIN_CANCEL_SOCKET2, "cancel2",    "Cancel socket 2", CmdCancel,  G_CHAIN, "Command cancel 8x 22 FF"),
-    button(MAIN_QUIT,           "quit",       "Quit",            Quit,       G_CHAIN),
+    button(MAIN_QUIT,           "quit",       "Quit",            Quit,       G_CHAIN,
+           "Stores the port and baud rate in setup.ini, closes the port and ends the program"),
     button(MAIN_NEWPROJECT,    "newproject",    "New project",     New_INI,   G_PROJECT,
            "Adds a new, empty command project to the project list (the current one stays)"),
     button(MAIN_LOADPROJECT,   "loadproject",   "Load project",    LoadINI,   G_PROJECT,
@@ -55,7 +59,8 @@ const ControlDesc kControls[] = {
            "Chooses a new file for the current project, then writes it"),
     [] { ControlDesc c = button(MAIN_TABS, "tabs", "Camera panels", nullptr, G_TABS);
          c.kind = CtrlKind::Tabs; c.pages = tabPages(); return c; }(),
-    [] { ControlDesc c = button(MAIN_LOG, "log", "Message log", TextClear, G_LOG);
+    [] { ControlDesc c = button(MAIN_LOG, "log", "Message log", TextClear, G_LOG,
+                                "Every frame sent and every byte received, in hexadecimal; right click clears it");
          c.kind = CtrlKind::TextBox; return c; }(),
 };
 

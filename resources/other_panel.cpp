@@ -18,11 +18,11 @@ constexpr platform::GroupDesc kGroups[] = {
     {"Code 1D",                         0, 2, 1, 1, 2},
 };
 
-constexpr RingItem kRanges[] = {{"Number as entered", kMemoryAsEntered}, {"Number + 0x70", 0}};
+constexpr RingItem kRanges[] = {{"Number as entered", kMemoryAsEntered}, {"Number + 112 (0x70)", 0}};
 
 constexpr const char *kFlagA = "Bit of the first code 1C byte (first row: bits 0..3)";
 constexpr const char *kFlagB = "Bit of the second code 1C byte (second row: bits 0..3)";
-constexpr const char *kByte1D = "0x00..0xFF, sent as one whole byte by Send code 1D";
+constexpr const char *kByte1D = "Code 1D byte (hex, 0x00..0xFF); sent whole by Send code 1D";
 
 constexpr ControlDesc flag(int id, const char *name, const char *label, const char *hint, int row, int col) {
     return at(toggle(id, name, label, SetCommandOther_1, G_1C, 0, hint), row, col);
@@ -30,17 +30,18 @@ constexpr ControlDesc flag(int id, const char *name, const char *label, const ch
 
 const ControlDesc kControls[] = {
     numeric(OTHER_MEM_NUMBER, "memnumber", "Memory number", SetCommandOther_1, G_MEMORY, 0, 5, 0,
-            NumFormat::Decimal, "0..5 (machine type 1) or 0..99 (type 2)"),
+            NumFormat::Decimal, "Preset memory (decimal, 0..5 (machine type 1) or 0..99 (machine type 2)); "
+            "sent as the byte pp, with 112 (0x70) added when the memory range says so"),
     ring(OTHER_MEM_RANGE, "memrange", "Memory range", SetCommandOther_1, G_MEMORY, kRanges, kMemoryAsEntered,
-         "Number as entered, or the number + 0x70 (kept to 8 bits)"),
+         "pp is the memory number as entered, or the number + 112 (0x70), kept to 8 bits"),
     button(OTHER_MEM_RESET,  "memreset",  "Reset memory",  SetCommandOther_1, G_MEMORY, "8x 01 04 3F 00 pp FF"),
     button(OTHER_MEM_SET,    "memset",    "Set memory",    SetCommandOther_1, G_MEMORY, "8x 01 04 3F 01 pp FF"),
     button(OTHER_MEM_RECALL, "memrecall", "Recall memory", SetCommandOther_1, G_MEMORY, "8x 01 04 3F 02 pp FF"),
 
     hexByte(OTHER_NUMBER, "number", "Register or address", SetCommandOther_1, G_WRITE, 0,
-            "Register number or memory-save address, 0x00..0xFF"),
+            "Register number or memory-save address (hex, 0x00..0xFF)"),
     hexWord(OTHER_VALUE,  "value",  "Value to write",      SetCommandOther_1, G_WRITE, 0,
-            "Register value (low byte) or memory-save data (16 bits)"),
+            "Register value (its low byte) or memory-save data (hex, 0x0000..0xFFFF)"),
     button(OTHER_REG_WRITE,     "regwrite",     "Write register",    SetCommandOther_1, G_WRITE, "8x 01 04 24 mm 0p 0q FF"),
     button(OTHER_MEMSAVE_WRITE, "memsavewrite", "Write memory-save", SetCommandOther_1, G_WRITE, "8x 01 04 23 mm 0p 0q 0r 0s FF"),
 
@@ -55,9 +56,9 @@ const ControlDesc kControls[] = {
     flag(OTHER_1C_B3, "code1cb3", "Byte 2 bit 2", kFlagB, 1, 2),
     flag(OTHER_1C_B4, "code1cb4", "Byte 2 bit 3", kFlagB, 1, 3),
     at(hexByte(OTHER_1C_FIRST,  "code1cfirst",  "Code 1C first value",  SetCommandOther_1, G_1C, 0,
-               "0x00..0xFF, sent as two nibbles"), 2, 0),
+               "First code 1C value (hex, 0x00..0xFF); sent as two nibbles"), 2, 0),
     at(hexByte(OTHER_1C_SECOND, "code1csecond", "Code 1C second value", SetCommandOther_1, G_1C, 0,
-               "0x00..0xFF, sent as two nibbles"), 2, 2),
+               "Second code 1C value (hex, 0x00..0xFF); sent as two nibbles"), 2, 2),
     at(button(OTHER_1C_SET, "code1cset", "Send code 1C", SetCommandOther_1, G_1C,
               "8x 01 04 1C 0a 0b 0p 0q 0r 0s FF"), 3, 0),
 

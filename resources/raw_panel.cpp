@@ -16,11 +16,12 @@ constexpr platform::GroupDesc kGroups[] = {
 };
 
 const ControlDesc kControls[] = {
-    text(RAW_TEXT,   "text", "Frame (hex)",  nullptr,     G_RAW, 32,
-         "Hexadecimal text without blanks, 2 to 32 characters (1 to 16 bytes); "
-         "starts with 8x and ends with FF or ff, e.g. 8101040702FF"),
+    text(RAW_TEXT,   "text", "Frame (hex)",  nullptr,     G_RAW, kRawTextMaxLength,
+         "Hexadecimal pairs, 1 to 16 bytes, blanks between pairs allowed; starts with 8x "
+         "and ends with FF or ff, e.g. 81 01 04 07 02 FF"),
     button(RAW_SEND, "send", "Send frame",   UserCmdSend, G_RAW,
-           "Sends the typed frame unchanged; text of another form is ignored"),
+           "Sends the typed frame unchanged; for text of another form the status bar says "
+           "why nothing was sent"),
     toggle(RAW_IR,   "ir",   "Infrared remote reception", SetIR, G_IR, 0,
            "On: IR_Receive on (8x 01 06 08 02 FF); off: IR_Receive off (8x 01 06 08 03 FF)"),
 };

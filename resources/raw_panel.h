@@ -9,5 +9,9 @@ enum RawPanelControl {
     RAW_IR = 4,
 };
 
+// Room for a 16-byte frame written with blanks (47 characters), and for a longer text to
+// be refused with its reason instead of being cut short by the box.
+constexpr int kRawTextMaxLength = 64;
+
 QV_CTRL_CALLBACK(UserCmdSend);
 QV_CTRL_CALLBACK(SetIR);

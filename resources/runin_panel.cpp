@@ -22,9 +22,9 @@ const ControlDesc kControls[] = {
            "positions and logs every command not acknowledged in time or by the wrong camera"),
     timer(RUNIN_TIMER,  "timer", "Run-in step timer", RunIn_Timer_CB, kRunInTickMs, true),
     dimmed(numeric(RUNIN_COUNT, "count", "Cameras counted", nullptr, G_RUNIN, 0, 7, 0,
-                   NumFormat::Decimal, "Cameras driven by the run-in (0 until a check succeeds)")),
+                   NumFormat::Decimal, "Cameras driven by the run-in (decimal, 0..7; 0 until a check succeeds)")),
     dimmed(numeric(RUNIN_STEP, "step", "Run-in step", nullptr, G_RUNIN, 0, 16, 0,
-                   NumFormat::Decimal, "0 at start, 10 the centre position, then 11..16 for ever")),
+                   NumFormat::Decimal, "Step of the run-in cycle (decimal, 0..16): 0 at start, 10 the centre position, then 11..16 for ever")),
 };
 // clang-format on
 

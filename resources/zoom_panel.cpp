@@ -29,15 +29,15 @@ constexpr RingItem kDigitalZoomRatios[] = {
 
 const ControlDesc kControls[] = {
     at(numeric(ZOOM_POSITION, "position", "Zoom position", SetCommandZoom, G_OPTICAL, 0, 0x4000, 0,
-               NumFormat::Hex, "Zoom lens position 0x0000 (wide end) .. 0x4000 (optical tele end; "
-               "0x7AC0 on machine type 2); sends 47 0p 0q 0r 0s"), 0, 0),
+               NumFormat::Hex, "Zoom lens position from the wide end (hex, 0x0000..0x4000 (machine type 1) "
+               "or 0x0000..0x7AC0 (machine type 2)); sends 47 0p 0q 0r 0s"), 0, 0),
     at(ring(ZOOM_RATIO, "ratio", "Zoom ratio", SetCommandZoom, G_OPTICAL, kZoomRatios, 1,
             "Optical magnification ×1 .. ×20; sends the zoom position of that ratio (47 0p 0q 0r 0s)"), 0, 1),
     at(button(ZOOM_STOP, "stop", "Zoom stop", SetCommandZoom, G_OPTICAL, "Stops the zoom drive (07 00)"), 1, 0),
     at(button(ZOOM_TELE, "tele", "Zoom tele", SetCommandZoom, G_OPTICAL, "Zooms in at standard speed (07 02)"), 1, 1),
     at(button(ZOOM_WIDE, "wide", "Zoom wide", SetCommandZoom, G_OPTICAL, "Zooms out at standard speed (07 03)"), 1, 2),
-    at(numeric(ZOOM_SPEED, "speed", "Zoom speed", SetCommandZoom, G_OPTICAL, 0, 7, 3, NumFormat::Decimal,
-               "Speed of the variable zoom buttons: 0 (slow) .. 7 (fast); sends nothing itself"), 2, 0),
+    at(numeric(ZOOM_SPEED, "speed", "Zoom speed", SetCommandZoom, G_OPTICAL, 0, 7, 3, NumFormat::Hex,
+               "Speed of the variable zoom buttons (hex, 0x0..0x7: slow .. fast); sends nothing itself"), 2, 0),
     at(button(ZOOM_TELE_VARIABLE, "televar", "Zoom tele (variable)", SetCommandZoom, G_OPTICAL,
               "Zooms in at the zoom speed (07 2p)"), 2, 1),
     at(button(ZOOM_WIDE_VARIABLE, "widevar", "Zoom wide (variable)", SetCommandZoom, G_OPTICAL,
@@ -56,8 +56,9 @@ const ControlDesc kControls[] = {
     at(dimmed(button(ZOOM_DZOOM_X1MAX, "dzoomx1max", "Digital zoom ×1/max", SetCommandZoom, G_DIGITAL,
                      "Switches the digital zoom between ×1 and its maximum (06 10)")), 1, 1),
     at(dimmed(numeric(ZOOM_DZOOM_SPEED, "dzoomspeed", "Digital zoom speed", SetCommandZoom, G_DIGITAL,
-                      0, 7, 3, NumFormat::Decimal,
-                      "Speed of the variable digital zoom buttons: 0 (slow) .. 7 (fast); sends nothing itself")), 2, 0),
+                      0, 7, 3, NumFormat::Hex,
+                      "Speed of the variable digital zoom buttons (hex, 0x0..0x7: slow .. fast); "
+                      "sends nothing itself")), 2, 0),
     at(dimmed(button(ZOOM_DZOOM_TELE_VARIABLE, "dzoomtelevar", "Digital zoom tele (variable)", SetCommandZoom,
                      G_DIGITAL, "Digital zoom in at the digital zoom speed (06 2p)")), 2, 1),
     at(dimmed(button(ZOOM_DZOOM_WIDE_VARIABLE, "dzoomwidevar", "Digital zoom wide (variable)", SetCommandZoom,

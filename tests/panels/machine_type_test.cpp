@@ -56,7 +56,8 @@ TEST_P(MachineType, SetsTheRangesAndTheCheckMarks) {
     EXPECT_EQ(checked2, type == 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(Types, MachineType, ::testing::Values(1, 2));
+INSTANTIATE_TEST_SUITE_P(Types, MachineType, ::testing::Values(1, 2),
+                         [](const auto &info) { return "Type" + std::to_string(info.param); });
 
 using MachineMenu = panel_cases::PanelFixture;
 

@@ -3,8 +3,11 @@
 #include <cstdio>
 #include <string>
 
+#include <QStatusBar>
+
 #include "app/quelvane.h"
 #include "platform/ui.h"
+#include "platform/ui_registry.h"
 #include "protocol/command_frame.h"
 #include "protocol/pure/hex_text.h"
 #include "protocol/pure/raw_command.h"
@@ -36,30 +39,59 @@ std::string repeated(const char *pair, int times) {
 struct RawCase {
     const char *name;
     std::string text;
-    const char *sent;  // empty: nothing sent and nothing logged
+    const char *sent;    // empty: nothing sent and nothing logged
+    const char *reason;  // shown in the status bar when nothing is sent
 };
+
+const std::string kSixteenBytesWithBlanks = "81 " + repeated("0A ", 14) + "FF";  // 47 characters
 
 // clang-format off
 const RawCase kRawCases[] = {
-    {"ZoomTele",            "8101040702FF",                   "81 01 04 07 02 FF"},
-    {"LowerCaseEnd",        "8101040702ff",                   "81 01 04 07 02 FF"},
-    {"MixedCaseDigits",     "8101040aB2ff",                   "81 01 04 0A B2 FF"},
-    {"TwoBytes",            "81ff",                           "81 FF"},
-    {"SixteenBytes",        "81" + repeated("0A", 14) + "FF", "81 0A 0A 0A 0A 0A 0A 0A 0A 0A 0A 0A 0A 0A 0A FF"},
-    {"NonHexReadAsZero",    "81G10402FF",                     "81 01 04 02 FF"},
-    {"OnlyLastLetterLower", "8101040702Ff",                   ""},
-    {"OnlyFirstLetterLower","8101040702fF",                   ""},
-    {"OddLength",           "8101040702F",                    ""},
-    {"FirstNotEight",       "9101040702FF",                   ""},
-    {"NotEndingInFF",       "8101040702FE",                   ""},
-    {"BlankReadAsZero",     "81 01 FF",                       "81 00 10 FF"},
-    {"BlankMakesOddLength", "81 01 02 FF",                    ""},
-    {"Empty",               "",                               ""},
+    {"ZoomTele",              "8101040702FF",                   "81 01 04 07 02 FF", ""},
+    {"LowerCaseEnd",          "8101040702ff",                   "81 01 04 07 02 FF", ""},
+    {"MixedCaseDigits",       "8101040aB2ff",                   "81 01 04 0A B2 FF", ""},
+    {"TwoBytes",              "81ff",                           "81 FF", ""},
+    {"SixteenBytes",          "81" + repeated("0A", 14) + "FF", "81 0A 0A 0A 0A 0A 0A 0A 0A 0A 0A 0A 0A 0A 0A FF", ""},
+    {"NonHexReadAsZero",      "81G10402FF",                     "81 01 04 02 FF", ""},
+    {"BlanksBetweenPairs",    "81 01 04 07 02 FF",              "81 01 04 07 02 FF", ""},
+    {"TabsBetweenPairs",      "81\t01\t04\t07\t02\tFF",         "81 01 04 07 02 FF", ""},
+    {"SeveralBlanks",         "81  0104 \t07 02FF",             "81 01 04 07 02 FF", ""},
+    {"BlanksAroundTheFrame",  " 81 01 FF ",                     "81 01 FF", ""},
+    {"SixteenBytesBlanks",    kSixteenBytesWithBlanks,          "81 0A 0A 0A 0A 0A 0A 0A 0A 0A 0A 0A 0A 0A 0A FF", ""},
+    {"BlankSplitsAByte",      "8 101040702FF",                  "",
+     "Frame not sent: the blank at character 2 splits a byte; blanks go between pairs of digits"},
+    {"BlankSplitsALaterByte", "81 0 1FF",                       "",
+     "Frame not sent: the blank at character 5 splits a byte; blanks go between pairs of digits"},
+    {"OnlyLastLetterLower",   "8101040702Ff",                   "",
+     "Frame not sent: it ends in \"Ff\"; a frame ends in FF or ff"},
+    {"OnlyFirstLetterLower",  "81 01 04 07 02 fF",              "",
+     "Frame not sent: it ends in \"fF\"; a frame ends in FF or ff"},
+    {"OddLength",             "8101040702F",                    "",
+     "Frame not sent: an odd number of characters (11, blanks not counted); every byte takes two"},
+    {"OddLengthWithBlanks",   "81 01 04 07 02 F",               "",
+     "Frame not sent: an odd number of characters (11, blanks not counted); every byte takes two"},
+    {"FirstNotEight",         "9101040702FF",                   "",
+     "Frame not sent: it starts with \"9\"; a frame starts with 8 (8x, x = camera address)"},
+    {"NotEndingInFF",         "81 01 04 07 02 FE",              "",
+     "Frame not sent: it ends in \"FE\"; a frame ends in FF or ff"},
+    {"SeventeenBytes",        "81 " + repeated("00 ", 15) + "FF", "",
+     "Frame not sent: 17 bytes; a frame holds at most 16"},
+    {"Empty",                 "",                               "",
+     "Frame not sent: no text; type a frame such as 81 01 04 07 02 FF"},
+    {"OnlyBlanks",            "  \t ",                          "",
+     "Frame not sent: no text; type a frame such as 81 01 04 07 02 FF"},
 };
 // clang-format on
 
 void PrintTo(const RawCase &c, std::ostream *os) {
     *os << '"' << c.text << '"';
+}
+
+// The passing message of the main window's status bar, found as a screen reader would.
+std::string statusMessage() {
+    QWidget *window = platform::UiRegistry::instance().panel(mainPanel)->widget;
+    auto *bar = window ? window->findChild<QStatusBar *>(QStringLiteral("main.status")) : nullptr;
+    return bar ? bar->currentMessage().toStdString() : "(no status bar)";
 }
 
 class RawCommand : public support::AppFixture, public ::testing::WithParamInterface<RawCase> {
@@ -76,7 +108,7 @@ protected:
     int raw = 0;
 };
 
-TEST_P(RawCommand, SendsOnlyAFrameOfTheRightForm) {
+TEST_P(RawCommand, SendsAFrameOrSaysWhyNot) {
     const RawCase &c = GetParam();
     connect();
     clearLog();
@@ -87,21 +119,27 @@ TEST_P(RawCommand, SendsOnlyAFrameOfTheRightForm) {
     }
     EXPECT_EQ(support::hexOf(sentQuiet(60)), "");
     EXPECT_EQ(log(), expected.empty() ? "" : trace(expected));
+    EXPECT_EQ(statusMessage(), c.reason);
     EXPECT_TRUE(popups.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, RawCommand, ::testing::ValuesIn(kRawCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
-TEST_F(RawCommand, TextBoxHoldsAtMost32Characters) {
-    connect();
-    clearLog();
-    send("81" + repeated("01", 15) + "FF");  // 34 characters: the box keeps the first 32
+TEST_F(RawCommand, TextBoxHoldsASixteenByteFrameWithBlanks) {
+    send(kSixteenBytesWithBlanks);
     std::string kept;
     GetCtrlVal(raw, RAW_TEXT, kept);
-    EXPECT_EQ(kept.size(), 32u);
-    EXPECT_EQ(support::hexOf(sentQuiet(60)), "");
-    EXPECT_EQ(log(), "");
+    EXPECT_EQ(kept, kSixteenBytesWithBlanks);
+}
+
+TEST_F(RawCommand, ASentFrameTakesAnEarlierReasonAway) {
+    connect();
+    send("81 01 04 07 02 F");
+    ASSERT_NE(statusMessage(), "");
+    send("81 01 04 07 02 FF");
+    EXPECT_EQ(support::hexOf(sent(6)), "81 01 04 07 02 FF");
+    EXPECT_EQ(statusMessage(), "");
 }
 
 TEST_F(RawCommand, ClosedPortLogsTheTransmitErrorThenTheTrace) {
@@ -117,6 +155,7 @@ TEST_F(RawCommand, OtherEventsSendNothing) {
     rightClick(raw, RAW_SEND);
     EXPECT_EQ(support::hexOf(sentQuiet(60)), "");
     EXPECT_EQ(log(), "");
+    EXPECT_EQ(statusMessage(), "");
 }
 
 TEST(RawCommandText, AcceptsOnlyTheFrameForm) {
@@ -138,10 +177,17 @@ TEST(RawCommandText, AcceptsOnlyTheFrameForm) {
 
 TEST(RawCommandText, ConvertsPairByPairAndLeavesTheRestFF) {
     uint8_t frame[kRawCommandMaxBytes];
-    EXPECT_EQ(rawCommandFrame("81 1FF", frame), 3);  // the blank reads as 0
+    EXPECT_EQ(rawCommandFrame("81 #1FF", frame), 3);  // a character that is no digit reads as 0
     EXPECT_EQ(support::hexOf({frame, frame + kRawCommandMaxBytes}),
               "81 01 FF FF FF FF FF FF FF FF FF FF FF FF FF FF");
     EXPECT_EQ(rawCommandFrame("9101040702FF", frame), 0);
+    EXPECT_EQ(support::hexOf({frame, frame + kRawCommandMaxBytes}),
+              "FF FF FF FF FF FF FF FF FF FF FF FF FF FF FF FF");
+}
+
+TEST(RawCommandText, AFrameHasNoReasonAgainstIt) {
+    for (const char *text : {"8101040702FF", "81 01 04 07 02 FF", "81ff", " 81\tFF"})
+        EXPECT_EQ(rawCommandRefusal(text), "") << text;
 }
 
 TEST(Combine, TwoCharactersMakeOneByte) {

@@ -8,6 +8,7 @@
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -169,9 +170,9 @@ private:
                 return b;
             }
             case CtrlKind::Toggle: {
-                auto *t = new QCheckBox(QString::fromUtf8(c.label));
-                t->setChecked(c.initial != 0);
-                QObject::connect(t, &QCheckBox::clicked, t, [panel = handle_, id] { commit(panel, id); });
+                auto *t = new Toggle(QString::fromUtf8(c.label));
+                t->setCheckedQuietly(c.initial != 0);
+                QObject::connect(t, &Toggle::committed, t, [panel = handle_, id] { commit(panel, id); });
                 rightClickOn(t, id);
                 return t;
             }
@@ -189,11 +190,14 @@ private:
                 return n;
             }
             case CtrlKind::Ring: {
-                auto *r = new QComboBox;
-                for (const RingItem &item : c.items) r->addItem(QString::fromUtf8(item.label), item.value);
+                auto *r = new Ring;
+                {
+                    QSignalBlocker quiet(r);
+                    for (const RingItem &item : c.items) r->addItem(QString::fromUtf8(item.label), item.value);
+                }
                 int index = r->findData(c.initial);
-                r->setCurrentIndex(index < 0 ? 0 : index);
-                QObject::connect(r, &QComboBox::activated, r, [panel = handle_, id] { commit(panel, id); });
+                r->setIndexQuietly(index < 0 ? 0 : index);
+                QObject::connect(r, &Ring::committed, r, [panel = handle_, id] { commit(panel, id); });
                 rightClickOn(r, id);
                 return r;
             }

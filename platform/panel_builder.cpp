@@ -225,6 +225,7 @@ private:
                 h->setSpacing(2);
                 auto *led = new Led;
                 led->setOn(c.initial != 0);
+                led->setAccessibleName(QString::fromUtf8(c.label));
                 h->addWidget(led);
                 h->addWidget(new QLabel(QString::fromUtf8(c.label)));
                 return box;

@@ -47,6 +47,10 @@ LogView::LogView(QWidget *parent) : QAbstractScrollArea(parent) {
     });
 }
 
+QSize LogView::sizeHint() const {
+    return {fontMetrics().horizontalAdvance(QLatin1Char('0')) * 80, lineHeight() * 6 + 2 * kMargin + 2 * frameWidth()};
+}
+
 int LogView::lineHeight() const { return fontMetrics().lineSpacing(); }
 
 void LogView::appendText(std::string_view text) {

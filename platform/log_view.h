@@ -20,6 +20,8 @@ public:
     void clearText();
     const LogStore &store() const { return store_; }
     void scrollToEnd();
+    // A few lines: the log takes the height the camera panels leave over.
+    QSize sizeHint() const override;
 
     // What assistive tools read: the lines in view, one per text line, and where a
     // character of that text sits on the screen.

@@ -89,8 +89,12 @@ public:
             if (g.stretch) grid->setRowStretch(g.row, g.stretch);
         }
         for (const ControlDesc &c : desc_.controls) add(page, c);
+        // Fields keep the width of what they hold; the spare width of a group goes to an
+        // empty column after its last one, so a wide window never stretches a field.
+        // Likewise the spare height of a tall group goes below its last row.
         for (GroupGrid &g : grids_) {
-            for (int col = 0; col < g.columns; ++col) g.layout->setColumnStretch(col * 2 + 1, 1);
+            g.layout->setColumnStretch(g.columns * 2, 1);
+            g.layout->setRowStretch(g.layout->rowCount(), 1);
         }
         return page;
     }
@@ -125,7 +129,7 @@ private:
             g.layout->addWidget(label, row, col);
             g.layout->addWidget(w, row, col + 1);
         } else if (c.kind == CtrlKind::TextBox || c.kind == CtrlKind::Tabs) {
-            g.layout->addWidget(w, row, 0, 1, g.columns * 2);
+            g.layout->addWidget(w, row, 0, 1, g.columns * 2 + 1);  // and the spare column
         } else {
             g.layout->addWidget(w, row, col, 1, 2);
         }
@@ -184,6 +188,7 @@ private:
                 }
                 n->setRange(c.minimum, c.maximum);
                 n->setValue(c.initial);
+                n->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);  // as wide as its largest value
                 QObject::connect(n, &NumericBox::committed, n, [panel = handle_, id] { commit(panel, id); });
                 rightClickOn(n, id);
                 rightClickOn(n->findChild<QLineEdit *>(), id);
@@ -197,6 +202,7 @@ private:
                 }
                 int index = r->findData(c.initial);
                 r->setIndexQuietly(index < 0 ? 0 : index);
+                r->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);  // as wide as its longest item
                 QObject::connect(r, &Ring::committed, r, [panel = handle_, id] { commit(panel, id); });
                 rightClickOn(r, id);
                 return r;
@@ -207,6 +213,7 @@ private:
                 // Wide enough to show what it may hold, up to forty characters.
                 int chars = std::clamp(c.maxLength > 0 ? c.maxLength : 20, 8, 40);
                 e->setMinimumWidth(e->fontMetrics().averageCharWidth() * chars + 16);
+                e->setMaximumWidth(std::max(e->minimumWidth(), e->fontMetrics().averageCharWidth() * 64 + 16));
                 QObject::connect(e, &QLineEdit::returnPressed, e, [panel = handle_, id] { commit(panel, id); });
                 return e;
             }
@@ -242,10 +249,14 @@ private:
         for (int resourceId : c.pages) {
             const PanelDesc *page = findPanelDesc(resourceId);
             if (!page) continue;
-            int child = buildPanel(*page, handle_, tabs);
+            // A page larger than the window scrolls instead of widening the window.
+            auto *scroll = new PageScroll;
+            scroll->setObjectName(QStringLiteral("%1.scroll").arg(QString::fromUtf8(page->name)));
+            int child = buildPanel(*page, handle_, scroll);
             QWidget *w = UiRegistry::instance().panel(child)->widget;
             w->setAccessibleName(QString::fromUtf8(page->title));
-            tabs->addTab(w, QString::fromUtf8(page->title));
+            scroll->setWidget(w);
+            tabs->addTab(scroll, QString::fromUtf8(page->title));
         }
     }
 

@@ -145,6 +145,16 @@ void Ring::setIndexQuietly(int index) {
     setCurrentIndex(index);
 }
 
+PageScroll::PageScroll(QWidget *parent) : QScrollArea(parent) {
+    setWidgetResizable(true);
+    setFrameShape(QFrame::NoFrame);
+}
+
+QSize PageScroll::sizeHint() const {
+    QSize page = widget() ? widget()->sizeHint() : QSize();
+    return page + QSize(2 * frameWidth(), 2 * frameWidth());
+}
+
 namespace {
 
 // What an assistive tool learns of an LED: a read-only check box, checked when lit.

@@ -4,6 +4,7 @@
 #pragma once
 #include <QCheckBox>
 #include <QComboBox>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QWidget>
 
@@ -62,6 +63,16 @@ signals:
 
 private:
     bool changePending_ = false;
+};
+
+// A tab page that scrolls when the window is smaller than the page, and otherwise asks
+// for the page's whole size (QScrollArea caps its wish at a guess and keeps the size
+// the page had before it was styled).
+class PageScroll : public QScrollArea {
+    Q_OBJECT
+public:
+    explicit PageScroll(QWidget *parent = nullptr);
+    QSize sizeHint() const override;
 };
 
 class Led : public QWidget {

@@ -67,7 +67,7 @@ public:
 
     QWidget *build(QWidget *page) {
         auto *grid = new QGridLayout(page);
-        grid->setContentsMargins(6, 6, 6, 6);
+        grid->setContentsMargins(4, 4, 4, 4);
         grid->setSpacing(6);
         int lastRow = 0;
         bool stretches = false;
@@ -82,8 +82,8 @@ public:
                                                : new QWidget;
             if (g.title && *g.title) box->setAccessibleName(QString::fromUtf8(g.title));
             auto *inner = new QGridLayout(box);
-            inner->setContentsMargins(g.title && *g.title ? 8 : 0, 4, 8, 4);
-            inner->setHorizontalSpacing(8);
+            inner->setContentsMargins(g.title && *g.title ? 6 : 0, 4, 6, 4);
+            inner->setHorizontalSpacing(6);
             grids_.push_back({inner, g.columns, 0});
             grid->addWidget(box, g.row, g.col, g.rowSpan, g.colSpan);
             if (g.stretch) grid->setRowStretch(g.row, g.stretch);

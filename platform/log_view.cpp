@@ -1,5 +1,6 @@
 #include "platform/log_view.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QFontDatabase>
@@ -11,6 +12,21 @@ namespace platform {
 
 namespace {
 constexpr int kRefreshMs = 40;
+constexpr int kAnnounceMs = 250;
+
+AnnouncementSink &announcementSink() {
+    static AnnouncementSink sink;
+    return sink;
+}
+
+bool someoneListens() { return announcementSink() || QAccessible::isActive(); }
+
+void announce(QAccessibleEvent *event) {
+    if (announcementSink())
+        announcementSink()(event);
+    else
+        QAccessible::updateAccessibility(event);
+}
 constexpr int kMargin = 4;
 }  // namespace
 
@@ -22,9 +38,17 @@ LogView::LogView(QWidget *parent) : QAbstractScrollArea(parent) {
     refreshTimer_.setSingleShot(true);
     refreshTimer_.setInterval(kRefreshMs);
     connect(&refreshTimer_, &QTimer::timeout, this, &LogView::refresh);
+    announceTimer_.setSingleShot(true);
+    announceTimer_.setInterval(kAnnounceMs);
+    connect(&announceTimer_, &QTimer::timeout, this, &LogView::announceLastLine);
+    installLogViewAccessible();
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int v) {
         followEnd_ = v >= verticalScrollBar()->maximum();
     });
+}
+
+QSize LogView::sizeHint() const {
+    return {fontMetrics().horizontalAdvance(QLatin1Char('0')) * 80, lineHeight() * 6 + 2 * kMargin + 2 * frameWidth()};
 }
 
 int LogView::lineHeight() const { return fontMetrics().lineSpacing(); }
@@ -36,6 +60,8 @@ void LogView::appendText(std::string_view text) {
 
 void LogView::clearText() {
     store_.clear();
+    announced_.clear();
+    announcedLines_ = 0;
     selFirst_ = selLast_ = -1;
     followEnd_ = true;
     refresh();
@@ -54,6 +80,73 @@ void LogView::refresh() {
     if (follow) verticalScrollBar()->setValue(verticalScrollBar()->maximum());
     followEnd_ = follow;
     viewport()->update();
+    if (someoneListens() && !announceTimer_.isActive()) announceTimer_.start();
+}
+
+long LogView::firstVisibleLine() const { return verticalScrollBar()->value(); }
+
+long LogView::visibleLineCount() const {
+    long fit = std::max(1, (viewport()->height() - kMargin) / lineHeight());
+    return std::min(fit, static_cast<long>(store_.lineCount()) - firstVisibleLine());
+}
+
+QString LogView::visibleText() const {
+    std::string out;
+    long first = firstVisibleLine();
+    long end = first + visibleLineCount();
+    // The open line after the last line break is empty until text arrives: not a line.
+    if (end > first && end == static_cast<long>(store_.lineCount()) &&
+        store_.line(static_cast<size_t>(end - 1)).empty())
+        --end;
+    for (long i = first; i < end; ++i) {
+        if (i > first) out += '\n';
+        out += store_.line(static_cast<size_t>(i));
+    }
+    return QString::fromLocal8Bit(out.data(), static_cast<qsizetype>(out.size()));
+}
+
+QRect LogView::characterRect(int offset) const {
+    QString text = visibleText();
+    if (offset < 0 || offset >= text.size()) return {};
+    auto line = static_cast<int>(text.left(offset).count(QLatin1Char('\n')));
+    int lineStart = offset == 0 ? 0 : static_cast<int>(text.lastIndexOf(QLatin1Char('\n'), offset - 1)) + 1;
+    int column = offset - lineStart;
+    int charWidth = fontMetrics().horizontalAdvance(QLatin1Char('0'));
+    QPoint topLeft(kMargin - horizontalScrollBar()->value() + column * charWidth,
+                   kMargin + line * lineHeight());
+    return {viewport()->mapToGlobal(topLeft), QSize(charWidth, lineHeight())};
+}
+
+int LogView::offsetAtPoint(QPoint global) const {
+    QPoint p = viewport()->mapFromGlobal(global);
+    if (!viewport()->rect().contains(p)) return -1;
+    QStringList lines = visibleText().split(QLatin1Char('\n'));
+    long line = (std::max(0, p.y() - kMargin)) / lineHeight();
+    if (line >= lines.size()) return -1;
+    int charWidth = fontMetrics().horizontalAdvance(QLatin1Char('0'));
+    int column = (p.x() - kMargin + horizontalScrollBar()->value()) / charWidth;
+    int offset = 0;
+    for (long i = 0; i < line; ++i) offset += static_cast<int>(lines[i].size()) + 1;
+    return offset + std::clamp(column, 0, static_cast<int>(lines[line].size()));
+}
+
+// The newest line is told to a listening screen reader, so that an inquiry's answer is
+// heard without hunting for it; a burst of lines is told as its last line only.
+void LogView::announceLastLine() {
+    if (!someoneListens()) return;
+    size_t lines = store_.lineCount();
+    std::string last = lines ? store_.line(lines - 1) : std::string();
+    if (last.empty() && lines > 1) last = store_.line(lines - 2);
+    if (last.empty() || (last == announced_ && lines == announcedLines_)) return;
+    announced_ = last;
+    announcedLines_ = lines;
+    QString text = QString::fromLocal8Bit(last.data(), static_cast<qsizetype>(last.size()));
+    QAccessibleValueChangeEvent changed(this, text);
+    announce(&changed);
+    QString shown = visibleText();
+    int at = std::max(0, static_cast<int>(shown.lastIndexOf(text)));
+    QAccessibleTextInsertEvent inserted(this, at, text);
+    announce(&inserted);
 }
 
 void LogView::updateScrollBars() {
@@ -135,5 +228,7 @@ void LogView::keyPressEvent(QKeyEvent *event) {
     }
     QAbstractScrollArea::keyPressEvent(event);
 }
+
+void setLogAnnouncementSink(AnnouncementSink sink) { announcementSink() = std::move(sink); }
 
 }  // namespace platform

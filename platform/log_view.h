@@ -3,7 +3,9 @@
 // while it is scrolled to the bottom.
 #pragma once
 #include <QAbstractScrollArea>
+#include <QAccessibleEvent>
 #include <QTimer>
+#include <functional>
 
 #include "platform/log_store.h"
 
@@ -18,6 +20,14 @@ public:
     void clearText();
     const LogStore &store() const { return store_; }
     void scrollToEnd();
+    // A few lines: the log takes the height the camera panels leave over.
+    QSize sizeHint() const override;
+
+    // What assistive tools read: the lines in view, one per text line, and where a
+    // character of that text sits on the screen.
+    QString visibleText() const;
+    QRect characterRect(int offset) const;  // global coordinates
+    int offsetAtPoint(QPoint global) const;
 
 signals:
     void rightClicked();
@@ -31,15 +41,29 @@ protected:
 
 private:
     void refresh();
+    void announceLastLine();
+    long firstVisibleLine() const;
+    long visibleLineCount() const;
     void updateScrollBars();
     long lineAt(int y) const;
     int lineHeight() const;
 
     LogStore store_;
     QTimer refreshTimer_;
+    QTimer announceTimer_;  // at most a few announcements a second, only for a listener
+    std::string announced_;
+    size_t announcedLines_ = 0;
     bool followEnd_ = true;
     long selFirst_ = -1;
     long selLast_ = -1;
 };
+
+// Where the log's announcements go: the accessibility bus while a client listens (the
+// default), or a recorder (the offscreen platform of the tests has no bus).
+using AnnouncementSink = std::function<void(QAccessibleEvent *)>;
+void setLogAnnouncementSink(AnnouncementSink sink);  // empty: the accessibility bus
+
+// Registers, once, the accessible interface that lets screen readers read the log.
+void installLogViewAccessible();
 
 }  // namespace platform

@@ -8,6 +8,7 @@
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -66,7 +67,7 @@ public:
 
     QWidget *build(QWidget *page) {
         auto *grid = new QGridLayout(page);
-        grid->setContentsMargins(6, 6, 6, 6);
+        grid->setContentsMargins(4, 4, 4, 4);
         grid->setSpacing(6);
         int lastRow = 0;
         bool stretches = false;
@@ -81,15 +82,19 @@ public:
                                                : new QWidget;
             if (g.title && *g.title) box->setAccessibleName(QString::fromUtf8(g.title));
             auto *inner = new QGridLayout(box);
-            inner->setContentsMargins(g.title && *g.title ? 8 : 0, 4, 8, 4);
-            inner->setHorizontalSpacing(8);
+            inner->setContentsMargins(g.title && *g.title ? 6 : 0, 4, 6, 4);
+            inner->setHorizontalSpacing(6);
             grids_.push_back({inner, g.columns, 0});
             grid->addWidget(box, g.row, g.col, g.rowSpan, g.colSpan);
             if (g.stretch) grid->setRowStretch(g.row, g.stretch);
         }
         for (const ControlDesc &c : desc_.controls) add(page, c);
+        // Fields keep the width of what they hold; the spare width of a group goes to an
+        // empty column after its last one, so a wide window never stretches a field.
+        // Likewise the spare height of a tall group goes below its last row.
         for (GroupGrid &g : grids_) {
-            for (int col = 0; col < g.columns; ++col) g.layout->setColumnStretch(col * 2 + 1, 1);
+            g.layout->setColumnStretch(g.columns * 2, 1);
+            g.layout->setRowStretch(g.layout->rowCount(), 1);
         }
         return page;
     }
@@ -124,7 +129,7 @@ private:
             g.layout->addWidget(label, row, col);
             g.layout->addWidget(w, row, col + 1);
         } else if (c.kind == CtrlKind::TextBox || c.kind == CtrlKind::Tabs) {
-            g.layout->addWidget(w, row, 0, 1, g.columns * 2);
+            g.layout->addWidget(w, row, 0, 1, g.columns * 2 + 1);  // and the spare column
         } else {
             g.layout->addWidget(w, row, col, 1, 2);
         }
@@ -169,9 +174,9 @@ private:
                 return b;
             }
             case CtrlKind::Toggle: {
-                auto *t = new QCheckBox(QString::fromUtf8(c.label));
-                t->setChecked(c.initial != 0);
-                QObject::connect(t, &QCheckBox::clicked, t, [panel = handle_, id] { commit(panel, id); });
+                auto *t = new Toggle(QString::fromUtf8(c.label));
+                t->setCheckedQuietly(c.initial != 0);
+                QObject::connect(t, &Toggle::committed, t, [panel = handle_, id] { commit(panel, id); });
                 rightClickOn(t, id);
                 return t;
             }
@@ -183,17 +188,22 @@ private:
                 }
                 n->setRange(c.minimum, c.maximum);
                 n->setValue(c.initial);
+                n->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);  // as wide as its largest value
                 QObject::connect(n, &NumericBox::committed, n, [panel = handle_, id] { commit(panel, id); });
                 rightClickOn(n, id);
                 rightClickOn(n->findChild<QLineEdit *>(), id);
                 return n;
             }
             case CtrlKind::Ring: {
-                auto *r = new QComboBox;
-                for (const RingItem &item : c.items) r->addItem(QString::fromUtf8(item.label), item.value);
+                auto *r = new Ring;
+                {
+                    QSignalBlocker quiet(r);
+                    for (const RingItem &item : c.items) r->addItem(QString::fromUtf8(item.label), item.value);
+                }
                 int index = r->findData(c.initial);
-                r->setCurrentIndex(index < 0 ? 0 : index);
-                QObject::connect(r, &QComboBox::activated, r, [panel = handle_, id] { commit(panel, id); });
+                r->setIndexQuietly(index < 0 ? 0 : index);
+                r->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);  // as wide as its longest item
+                QObject::connect(r, &Ring::committed, r, [panel = handle_, id] { commit(panel, id); });
                 rightClickOn(r, id);
                 return r;
             }
@@ -203,6 +213,7 @@ private:
                 // Wide enough to show what it may hold, up to forty characters.
                 int chars = std::clamp(c.maxLength > 0 ? c.maxLength : 20, 8, 40);
                 e->setMinimumWidth(e->fontMetrics().averageCharWidth() * chars + 16);
+                e->setMaximumWidth(std::max(e->minimumWidth(), e->fontMetrics().averageCharWidth() * 64 + 16));
                 QObject::connect(e, &QLineEdit::returnPressed, e, [panel = handle_, id] { commit(panel, id); });
                 return e;
             }
@@ -221,6 +232,7 @@ private:
                 h->setSpacing(2);
                 auto *led = new Led;
                 led->setOn(c.initial != 0);
+                led->setAccessibleName(QString::fromUtf8(c.label));
                 h->addWidget(led);
                 h->addWidget(new QLabel(QString::fromUtf8(c.label)));
                 return box;
@@ -237,10 +249,14 @@ private:
         for (int resourceId : c.pages) {
             const PanelDesc *page = findPanelDesc(resourceId);
             if (!page) continue;
-            int child = buildPanel(*page, handle_, tabs);
+            // A page larger than the window scrolls instead of widening the window.
+            auto *scroll = new PageScroll;
+            scroll->setObjectName(QStringLiteral("%1.scroll").arg(QString::fromUtf8(page->name)));
+            int child = buildPanel(*page, handle_, scroll);
             QWidget *w = UiRegistry::instance().panel(child)->widget;
             w->setAccessibleName(QString::fromUtf8(page->title));
-            tabs->addTab(w, QString::fromUtf8(page->title));
+            scroll->setWidget(w);
+            tabs->addTab(scroll, QString::fromUtf8(page->title));
         }
     }
 

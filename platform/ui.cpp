@@ -152,13 +152,13 @@ int SetCtrlVal(int panel, int control, int value) {
     ControlRec *c = find(panel, control);
     if (!c) return kNoSuchControl;
     switch (c->desc->kind) {
-        case CtrlKind::Toggle: as<QCheckBox>(c)->setChecked(value != 0); break;
+        case CtrlKind::Toggle: as<platform::Toggle>(c)->setCheckedQuietly(value != 0); break;
         case CtrlKind::Numeric: as<platform::NumericBox>(c)->setValue(value); break;
         case CtrlKind::Ring: {
-            auto *r = as<QComboBox>(c);
+            auto *r = as<platform::Ring>(c);
             int index = r->findData(value);
             if (index < 0) return kBadValue;
-            r->setCurrentIndex(index);
+            r->setIndexQuietly(index);
             break;
         }
         case CtrlKind::Led: ledOf(c)->setOn(value != 0); break;
@@ -188,10 +188,10 @@ int GetCtrlIndex(int panel, int control, int &index) {
 }
 
 int SetCtrlIndex(int panel, int control, int index) {
-    auto *r = as<QComboBox>(find(panel, control));
+    auto *r = as<platform::Ring>(find(panel, control));
     if (!r) return kNoSuchControl;
     if (index < 0 || index >= r->count()) return kBadValue;
-    r->setCurrentIndex(index);
+    r->setIndexQuietly(index);
     return 0;
 }
 

@@ -1,30 +1,76 @@
 #include "platform/widgets.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
+#include <QSignalBlocker>
+#include <QTimer>
+#include <QToolTip>
 
 namespace platform {
 
 NumericBox::NumericBox(QWidget *parent) : QSpinBox(parent) {
     setKeyboardTracking(false);
     setAccelerated(true);
+    // The red frame goes as soon as the text is back in range.
+    connect(lineEdit(), &QLineEdit::textEdited, this, [this] {
+        if (rangeError_ && hasAcceptableInput()) showRangeError(false);
+    });
 }
 
 void NumericBox::stepBy(int steps) {
     int before = value();
     QSpinBox::stepBy(steps);
+    showRangeError(false);
     if (value() != before) emit committed();
 }
 
 void NumericBox::keyPressEvent(QKeyEvent *event) {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        interpretText();
-        emit committed();
         event->accept();
+        if (!hasAcceptableInput()) {
+            showRangeError(true);  // nothing is confirmed, nothing is sent
+            return;
+        }
+        interpretText();
+        showRangeError(false);
+        emit committed();
         return;
     }
     QSpinBox::keyPressEvent(event);
+}
+
+void NumericBox::focusOutEvent(QFocusEvent *event) {
+    QSpinBox::focusOutEvent(event);  // text out of range goes back to the value
+    if (hasAcceptableInput()) showRangeError(false);
+}
+
+QString NumericBox::rangeText() const {
+    return prefix() + textFromValue(minimum()) + QStringLiteral("..") + prefix() +
+           textFromValue(maximum());
+}
+
+void NumericBox::showRangeError(bool on) {
+    if (on == rangeError_) {
+        if (on) QToolTip::showText(mapToGlobal(QPoint(0, height())), toolTip(), this);
+        return;
+    }
+    rangeError_ = on;
+    if (on) {
+        plainToolTip_ = toolTip();
+        QString why = QStringLiteral("Out of range: %1").arg(rangeText());
+        setStyleSheet(QStringLiteral("QSpinBox { border: 2px solid #d01010; }"));
+        setToolTip(plainToolTip_.isEmpty() ? why : why + QLatin1Char('\n') + plainToolTip_);
+        setAccessibleDescription(why);
+        QToolTip::showText(mapToGlobal(QPoint(0, height())), why, this);
+        return;
+    }
+    setStyleSheet(QString());
+    setToolTip(plainToolTip_);
+    setAccessibleDescription(QString());
+    QToolTip::hideText();
 }
 
 // Hexadecimal boxes show upper-case digits with a 0x prefix, as the protocol writes them.
@@ -32,7 +78,9 @@ QString NumericBox::textFromValue(int value) const {
     if (displayIntegerBase() != 16) return QSpinBox::textFromValue(value);
     // As wide as the largest value: 0x05 for a byte, 0x0562 for a register number.
     int width = static_cast<int>(QString::number(maximum(), 16).size());
-    QString digits = QString::number(value < 0 ? -value : value, 16).toUpper().rightJustified(width, QLatin1Char('0'));
+    QString digits = QString::number(value < 0 ? -value : value, 16)
+                         .toUpper()
+                         .rightJustified(width, QLatin1Char('0'));
     return (value < 0 ? QStringLiteral("-") : QString()) + digits;
 }
 
@@ -46,24 +94,116 @@ int NumericBox::valueFromText(const QString &text) const {
     return ok ? v : value();
 }
 
+// A number outside the range may be typed (and is then refused with its reason) rather
+// than swallowed keystroke by keystroke.
 QValidator::State NumericBox::validate(QString &text, int &pos) const {
-    if (displayIntegerBase() != 16) return QSpinBox::validate(text, pos);
     QString t = text;
     t.remove(prefix());
     t = t.trimmed();
     if (t.isEmpty()) return QValidator::Intermediate;
+    if (displayIntegerBase() != 16) {
+        QValidator::State s = QSpinBox::validate(text, pos);
+        bool ok = false;
+        t.toInt(&ok, 10);
+        return s == QValidator::Invalid && ok ? QValidator::Intermediate : s;
+    }
     bool ok = false;
     int v = t.toInt(&ok, 16);
     if (!ok) return QValidator::Invalid;
     return v >= minimum() && v <= maximum() ? QValidator::Acceptable : QValidator::Intermediate;
 }
 
-Led::Led(QWidget *parent) : QWidget(parent) { setFixedSize(18, 18); }
+Toggle::Toggle(const QString &text, QWidget *parent) : QCheckBox(text, parent) {
+    connect(this, &QCheckBox::toggled, this, &Toggle::committed);
+}
+
+void Toggle::setCheckedQuietly(bool on) {
+    QSignalBlocker quiet(this);
+    setChecked(on);
+}
+
+Ring::Ring(QWidget *parent) : QComboBox(parent) {
+    // Choosing an item emits the index change first and then `activated`, in one go; a
+    // change made any other way (an assistive tool) has no `activated` and commits on
+    // its own once control returns to the event loop.
+    connect(this, &QComboBox::currentIndexChanged, this, [this] {
+        changePending_ = true;
+        QTimer::singleShot(0, this, [this] {
+            if (!changePending_) return;
+            changePending_ = false;
+            emit committed();
+        });
+    });
+    connect(this, &QComboBox::activated, this, [this] {
+        changePending_ = false;
+        emit committed();
+    });
+}
+
+void Ring::setIndexQuietly(int index) {
+    QSignalBlocker quiet(this);
+    setCurrentIndex(index);
+}
+
+PageScroll::PageScroll(QWidget *parent) : QScrollArea(parent) {
+    setWidgetResizable(true);
+    setFrameShape(QFrame::NoFrame);
+}
+
+QSize PageScroll::sizeHint() const {
+    QSize page = widget() ? widget()->sizeHint() : QSize();
+    return page + QSize(2 * frameWidth(), 2 * frameWidth());
+}
+
+namespace {
+
+// What an assistive tool learns of an LED: a read-only check box, checked when lit.
+class LedAccessible : public QAccessibleWidget {
+public:
+    explicit LedAccessible(QWidget *w) : QAccessibleWidget(w, QAccessible::CheckBox) {}
+
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.checkable = true;
+        s.checked = static_cast<Led *>(widget())->isOn();
+        s.readOnly = true;
+        s.focusable = false;
+        return s;
+    }
+
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Value)
+            return static_cast<Led *>(widget())->isOn() ? QStringLiteral("on")
+                                                        : QStringLiteral("off");
+        return QAccessibleWidget::text(t);
+    }
+};
+
+QAccessibleInterface *ledAccessible(const QString &className, QObject *object) {
+    if (className != QLatin1String("platform::Led") || !object || !object->isWidgetType())
+        return nullptr;
+    return new LedAccessible(static_cast<QWidget *>(object));
+}
+
+}  // namespace
+
+Led::Led(QWidget *parent) : QWidget(parent) {
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(ledAccessible);
+        return true;
+    }();
+    (void)factoryInstalled;
+    setFixedSize(18, 18);
+}
 
 void Led::setOn(bool on) {
     if (on_ == on) return;
     on_ = on;
     update();
+    QAccessible::State changed;
+    changed.checked = true;
+    QAccessibleStateChangeEvent event(this, changed);
+    QAccessible::updateAccessibility(&event);
 }
 
 void Led::paintEvent(QPaintEvent *) {

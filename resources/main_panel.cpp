@@ -65,29 +65,29 @@ const ControlDesc kControls[] = {
 };
 
 constexpr platform::MenuItemDesc kBaudMenu[] = {
-    {MENUBAR_BAUD_9600,   "9600",   Set_BaudRate, true,  true},
-    {MENUBAR_BAUD_19200,  "19200",  Set_BaudRate, false, true},
-    {MENUBAR_BAUD_38400,  "38400",  Set_BaudRate, false, true},
-    {MENUBAR_BAUD_57600,  "57600",  Set_BaudRate, false, true},
-    {MENUBAR_BAUD_115200, "115200", Set_BaudRate, false, true},
+    {MENUBAR_BAUD_9600,   "&9600",   Set_BaudRate, true,  true},
+    {MENUBAR_BAUD_19200,  "&19200",  Set_BaudRate, false, true},
+    {MENUBAR_BAUD_38400,  "&38400",  Set_BaudRate, false, true},
+    {MENUBAR_BAUD_57600,  "&57600",  Set_BaudRate, false, true},
+    {MENUBAR_BAUD_115200, "115&200", Set_BaudRate, false, true},
 };
 
 constexpr platform::MenuItemDesc kSettingsMenu[] = {
-    {MENUBAR_LOAD_SETTING, "Load settings...", LoadSetting},
-    {MENUBAR_SAVE_SETTING, "Save settings...", SaveSetting},
+    {MENUBAR_LOAD_SETTING, "&Load settings...", LoadSetting},
+    {MENUBAR_SAVE_SETTING, "&Save settings...", SaveSetting},
     {0, nullptr},
-    {MENUBAR_QUIT,         "Quit",             MenuQuit},
+    {MENUBAR_QUIT,         "&Quit",             MenuQuit},
 };
 
 constexpr platform::MenuItemDesc kMachineMenu[] = {
-    {MENUBAR_MACHINE_TYPE1, "Machine type 1", SetMachine, true,  true},
-    {MENUBAR_MACHINE_TYPE2, "Machine type 2", SetMachine, false, true},
+    {MENUBAR_MACHINE_TYPE1, "Machine type &1", SetMachine, true,  true},
+    {MENUBAR_MACHINE_TYPE2, "Machine type &2", SetMachine, false, true},
 };
 
 constexpr platform::MenuDesc kMenus[] = {
-    {"Settings",  kSettingsMenu},
-    {"Baud rate", kBaudMenu},
-    {"Machine",   kMachineMenu},
+    {"&Settings",  kSettingsMenu},
+    {"&Baud rate", kBaudMenu},
+    {"&Machine",   kMachineMenu},
 };
 // clang-format on
 

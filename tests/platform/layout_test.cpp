@@ -1,0 +1,102 @@
+// The main window at the sizes people run it: everything usable at 1280 x 720 (pages
+// that do not fit scroll), and nothing stretched absurdly at 1600 x 900.
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QMainWindow>
+#include <QScrollArea>
+#include <QTabWidget>
+
+#include "app/quelvane.h"
+#include "platform/ui_registry.h"
+#include "resources/main_panel.h"
+#include "tests/support/app_fixture.h"
+
+namespace {
+
+using platform::ControlRec;
+using platform::UiRegistry;
+
+class Layout : public support::AppFixture {
+protected:
+    void SetUp() override {
+        support::AppFixture::SetUp();
+        window = UiRegistry::instance().panel(mainPanel)->widget;
+        tabs = qobject_cast<QTabWidget *>(
+            UiRegistry::instance().control(mainPanel, MAIN_TABS)->widget.data());
+        ASSERT_NE(tabs, nullptr);
+        window->show();
+    }
+    void showAt(QSize size, int tab) {
+        window->resize(size);
+        tabs->setCurrentIndex(tab);
+        settle(30);
+    }
+    // The panel handle behind a tab page.
+    int pagePanel(int tab) {
+        QWidget *page = tabs->widget(tab);
+        for (int child : UiRegistry::instance().childrenOf(mainPanel)) {
+            QWidget *w = UiRegistry::instance().panel(child)->widget;
+            if (w == page || page->isAncestorOf(w)) return child;
+        }
+        return -1;
+    }
+    std::vector<ControlRec *> visibleControls(int panel) {
+        std::vector<ControlRec *> out;
+        for (auto &[id, c] : UiRegistry::instance().panel(panel)->controls)
+            if (c.widget && c.widget->isVisible()) out.push_back(&c);
+        return out;
+    }
+    static std::string name(const ControlRec *c) { return c->widget->objectName().toStdString(); }
+
+    QWidget *window = nullptr;
+    QTabWidget *tabs = nullptr;
+};
+
+TEST_F(Layout, WindowFitsA1280x720Screen) {
+    QSize least = window->minimumSizeHint();
+    EXPECT_LE(least.width(), 1280);
+    EXPECT_LE(least.height(), 720 - 40);  // a title bar and a panel still fit
+}
+
+TEST_F(Layout, EveryControlIsWholeInTheWindowOrInItsScrollingPageAt1280x720) {
+    const QSize screen(1280, 720);
+    for (int tab = 0; tab < tabs->count(); ++tab) {
+        showAt(screen, tab);
+        ASSERT_LE(window->width(), screen.width());
+        const std::string page = tabs->tabText(tab).toStdString();
+        for (ControlRec *c : visibleControls(mainPanel)) {
+            QRect r(c->widget->mapTo(window, QPoint(0, 0)), c->widget->size());
+            EXPECT_TRUE(window->rect().contains(r)) << page << ": " << name(c) << " is cut";
+        }
+        int panel = pagePanel(tab);
+        ASSERT_GT(panel, 0);
+        EXPECT_NE(qobject_cast<QScrollArea *>(tabs->widget(tab)), nullptr)
+            << page << " does not scroll";
+        QWidget *content = UiRegistry::instance().panel(panel)->widget;
+        for (ControlRec *c : visibleControls(panel)) {
+            QRect r(c->widget->mapTo(content, QPoint(0, 0)), c->widget->size());
+            EXPECT_TRUE(content->rect().contains(r))
+                << page << ": " << name(c) << " lies outside its page";
+            EXPECT_GE(c->widget->width(), c->widget->minimumSizeHint().width())
+                << page << ": " << name(c) << " is squeezed";
+        }
+    }
+}
+
+TEST_F(Layout, NumbersAndRingsStayAsWideAsTheirValuesAt1600x900) {
+    for (int tab = 0; tab < tabs->count(); ++tab) {
+        showAt(QSize(1600, 900), tab);
+        ASSERT_GT(pagePanel(tab), 0);
+        for (int panel : {mainPanel, pagePanel(tab)}) {
+            for (ControlRec *c : visibleControls(panel)) {
+                QWidget *w = c->widget;
+                if (!qobject_cast<QAbstractSpinBox *>(w) && !qobject_cast<QComboBox *>(w)) continue;
+                EXPECT_LE(w->width(), w->sizeHint().width() * 3 / 2)
+                    << tabs->tabText(tab).toStdString() << ": " << name(c) << " is " << w->width()
+                    << " px wide for a value of " << w->sizeHint().width() << " px";
+            }
+        }
+    }
+}
+
+}  // namespace

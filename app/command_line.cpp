@@ -1,5 +1,6 @@
 #include "app/command_line.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "platform/rs232.h"
@@ -25,6 +26,10 @@ bool parseCommandLine(int argc, char **argv, CommandLine &out, std::string &erro
         std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
             out.help = true;
+        } else if (arg == "--version") {
+            out.version = true;
+        } else if (arg == "--xdg") {
+            out.userFolders = true;
         } else if (arg == "--list-controls") {
             out.listControls = true;
         } else if (arg == "--port") {
@@ -57,10 +62,38 @@ bool parseCommandLine(int argc, char **argv, CommandLine &out, std::string &erro
 
 const char *commandLineHelp() {
     return "Usage: quelvane [options]\n"
+           "Drives pan-tilt-zoom cameras over RS-232 with VISCA: control panels, inquiries,\n"
+           "raw frames, automated run-in tests and command projects, with every byte in the\n"
+           "message log.\n"
+           "\n"
+           "Options:\n"
            "  --simulate [N]      run a built-in chain of N simulated cameras (1..7, default 3)\n"
            "                      on port 1\n"
            "  --port N=DEVICE     open DEVICE when port number N is connected\n"
            "                      (default: COMn on Windows, /dev/ttyS<N-1> on Linux)\n"
+           "  --xdg               keep setup.ini in $XDG_CONFIG_HOME/quelvane and\n"
+           "                      DebugMessage.txt in $XDG_STATE_HOME/quelvane (the desktop\n"
+           "                      menu starts Quelvane so); a setup.ini in the working\n"
+           "                      directory still wins\n"
            "  --list-controls     print the catalogue of panels and controls and exit\n"
-           "  --help              show this text\n";
+           "  --version           print the version and exit\n"
+           "  --help              show this text\n"
+           "\n"
+           "Without --xdg, setup.ini and DebugMessage.txt are in the working directory, unless\n"
+           "it cannot hold them (not writable, the root or the home folder) and holds no\n"
+           "setup.ini. Serial devices belong to a group (dialout on Debian); to open them, join\n"
+           "it with: sudo usermod -aG dialout $USER, then log in again.\n";
+}
+
+const char *quelvaneVersion() {
+    return QUELVANE_VERSION;
+}
+
+const char *versionText() {
+    return "quelvane " QUELVANE_VERSION "\n";
+}
+
+int printVersion() {
+    std::fputs(versionText(), stdout);
+    return 0;
 }

@@ -8,10 +8,19 @@ struct CommandLine {
     int simulate = 0;                  // --simulate [N]: cameras of the built-in chain
     bool listControls = false;
     bool help = false;
+    bool version = false;
+    bool userFolders = false;  // --xdg: setup.ini and DebugMessage.txt in the per-user folders
 };
 
 bool parseCommandLine(int argc, char **argv, CommandLine &out, std::string &error);
 const char *commandLineHelp();
+// "quelvane VERSION" and a line break; the version is the project's, set in CMakeLists.txt.
+const char *versionText();
+const char *quelvaneVersion();
+// Prints versionText() and gives the exit status 0.
+int printVersion();
+// The about box's text: the version and the full paths of setup.ini and DebugMessage.txt.
+std::string aboutText();
 
 // The catalogue of every panel's controls (object name, number, kind, label, range), as
 // Markdown; docs/controls.md is this text.

@@ -1,5 +1,7 @@
 // Opening and closing the serial port with the connect switch, the address LEDs and the
 // right-click clear of the message log.
+#include "app/file_places.h"
+#include "app/port_access.h"
 #include "app/quelvane.h"
 #include "app/reply_receiver.h"
 #include "platform/rs232.h"
@@ -42,6 +44,7 @@ void openLink(int panel) {
     GetCtrlVal(panel, MAIN_COMPORT, ComPort);
     GetCtrlVal(panel, MAIN_BAUDRATE, baud);
     if (OpenComConfig(ComPort, "", baud, 0, 8, 1, kQueueSize, kQueueSize) < 0) {
+        explainOpenFailure(ComPort);
         MessagePopup("Error", "Open ComPort  Error !!\n");
         SetWaitCursor(0);
         SetCtrlVal(panel, MAIN_CONNECT, 0);
@@ -52,7 +55,7 @@ void openLink(int panel) {
     SetCTSMode(ComPort, 0);
     InstallComCallback(ComPort, LWRS_RXCHAR, 0, kEventCharacter, COMCallbackFunction, nullptr);
     SaveSettingData = 1;
-    Savefptr = fopen(kLogFileName, "a");
+    Savefptr = fopen(appFilePath(kLogFileName).c_str(), "a");
     logFlushTimer().start();
     ConnectStatus = 1;
     dimPortControls(panel, 1);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/app.h"
+#include "app/file_places.h"
 #include "app/pure/settings_text.h"
 #include "app/quelvane.h"
 #include "platform/ini/ini_document.h"
@@ -51,7 +52,7 @@ void LoadSetting(int menuBar, int, void *, int panel) {
     std::FILE *file = nullptr;
     bool startUp = ini != 0;
     if (startUp) {
-        file = std::fopen(kSettingsFileName, "r");
+        file = std::fopen(appFilePath(kSettingsFileName).c_str(), "r");
         if (!file) {
             ini = 0;
             return;

@@ -1,5 +1,6 @@
 // Quitting and the machine-type menu.
 #include "app/app.h"
+#include "app/file_places.h"
 #include "app/machine_type.h"
 #include "app/quelvane.h"
 #include "platform/ui.h"
@@ -8,8 +9,9 @@
 namespace {
 
 void quitApplication() {
-    if (!writeSettingsFile(kSettingsFileName))
-        ShowMessage("Settings file %s could not be written\n", kSettingsFileName);
+    if (!writeSettingsFile(appFilePath(kSettingsFileName).c_str()))
+        ShowMessage("Settings file %s could not be written\n",
+                    appFilePath(kSettingsFileName).c_str());
     closeSerialLinkAtQuit();
     QuitUserInterface(0);
 }

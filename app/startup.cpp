@@ -6,6 +6,7 @@
 
 #include "app/app.h"
 #include "app/command_line.h"
+#include "app/file_places.h"
 #include "app/quelvane.h"
 #include "app/simulation.h"
 #include "platform/rs232.h"
@@ -23,6 +24,7 @@ int runApplication(int argc, char **argv, const std::string &simulated, int came
     if (mainPanel < 0) return -1;
     installPortLostHandler();
     startUpHooks();
+    showFilePlaces();
     LoadSetting(GetPanelMenuBar(mainPanel), 0, nullptr, mainPanel);
     if (!simulated.empty()) {
         SetCtrlVal(mainPanel, MAIN_COMPORT, 1);
@@ -32,8 +34,9 @@ int runApplication(int argc, char **argv, const std::string &simulated, int came
     }
     DisplayPanel(mainPanel);
     RunUserInterface();
-    if (!writeSettingsFile(kSettingsFileName))
-        std::fprintf(stderr, "quelvane: %s could not be written\n", kSettingsFileName);
+    if (!writeSettingsFile(appFilePath(kSettingsFileName).c_str()))
+        std::fprintf(stderr, "quelvane: %s could not be written\n",
+                     appFilePath(kSettingsFileName).c_str());
     closeSerialLinkAtQuit();
     DiscardPanel(mainPanel);
     mainPanel = 0;
@@ -53,10 +56,12 @@ int quelvaneMain(int argc, char **argv) {
         std::fputs(commandLineHelp(), stdout);
         return 0;
     }
+    if (options.version) return printVersion();
     if (options.listControls) {
         std::fputs(controlCatalogue().c_str(), stdout);
         return 0;
     }
+    useFilePlaces(options.userFolders);
     for (const auto &[port, device] : options.ports) platform::mapPortToDevice(port, device);
     std::string simulated;
     if (options.simulate > 0) {

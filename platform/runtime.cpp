@@ -7,6 +7,7 @@ namespace platform {
 
 Runtime::Runtime(int &argc, char **argv) : application_(std::make_unique<QApplication>(argc, argv)) {
     QApplication::setApplicationName(QStringLiteral("Quelvane"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("quelvane"));  // its menu entry and icon
 }
 
 Runtime::~Runtime() = default;

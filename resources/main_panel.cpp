@@ -84,10 +84,15 @@ constexpr platform::MenuItemDesc kMachineMenu[] = {
     {MENUBAR_MACHINE_TYPE2, "Machine type &2", SetMachine, false, true},
 };
 
+constexpr platform::MenuItemDesc kHelpMenu[] = {
+    {MENUBAR_ABOUT, "&About Quelvane", AboutQuelvane},
+};
+
 constexpr platform::MenuDesc kMenus[] = {
     {"&Settings",  kSettingsMenu},
     {"&Baud rate", kBaudMenu},
     {"&Machine",   kMachineMenu},
+    {"&Help",      kHelpMenu},
 };
 // clang-format on
 

@@ -36,6 +36,7 @@ enum MainMenuItem {
     MENUBAR_QUIT,
     MENUBAR_MACHINE_TYPE1 = 30,
     MENUBAR_MACHINE_TYPE2,
+    MENUBAR_ABOUT = 40,
 };
 
 #define QV_CTRL_CALLBACK(name) \
@@ -57,3 +58,4 @@ QV_MENU_CALLBACK(LoadSetting);
 QV_MENU_CALLBACK(SaveSetting);
 QV_MENU_CALLBACK(MenuQuit);
 QV_MENU_CALLBACK(SetMachine);
+QV_MENU_CALLBACK(AboutQuelvane);

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the fuzzers need, if any are missing.
+# Installs the Debian packages the build, the tests and the fuzzers need, if any are missing;
+# packages named as arguments are added (scripts/package.sh names its tools).
 set -euo pipefail
 
 packages=(
@@ -7,6 +8,7 @@ packages=(
   qt6-base-dev qt6-serialport-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang-14 libclang-rt-14-dev
+  "$@"
 )
 
 missing=()

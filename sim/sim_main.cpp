@@ -38,6 +38,10 @@ int main(int argc, char **argv) {
                   << "Try '" << sim::simulatorName() << " --help'.\n";
         return kBadArguments;
     }
+    if (parsed.options.version) {
+        std::cout << sim::simulatorName() << " " << sim::simulatorVersion() << "\n";
+        return 0;
+    }
     if (parsed.options.help) {
         std::cout << sim::usageText();
         return 0;

@@ -1,4 +1,9 @@
-// The simulator's name, as it introduces itself in --help and traces.
+// The simulator's name and version, as it introduces itself in --help, --version and traces.
 namespace sim {
-const char *simulatorName() { return "quelvane-sim"; }
+const char *simulatorName() {
+    return "quelvane-sim";
+}
+const char *simulatorVersion() {
+    return QUELVANE_VERSION;
+}
 }  // namespace sim

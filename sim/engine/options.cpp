@@ -102,6 +102,10 @@ ParsedOptions parseOptions(const std::vector<std::string_view> &args) {
             parsed.options.help = true;
             continue;
         }
+        if (arg == "--version") {
+            parsed.options.version = true;
+            continue;
+        }
         if (arg == "--trace") {
             parsed.options.trace = true;
             continue;
@@ -149,6 +153,7 @@ Options:
                        split        writes every reply one byte at a time
   --trace            print every message received and sent, with a time stamp in ms
   --help             show this text
+  --version          print the version and exit
 
 Example: quelvane-sim --cameras 3 --fault 2:silent --fault 3:late=200
 )";

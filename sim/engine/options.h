@@ -1,5 +1,5 @@
 // Command-line options of quelvane-sim, parsed without touching the outside world.
-//   --cameras N  --ack-ms MS  --done-ms MS  --seed N  --trace  --help
+//   --cameras N  --ack-ms MS  --done-ms MS  --seed N  --trace  --help  --version
 //   --fault K:silent | K:late=MS | K:drop=P | K:wrong=A | K:garbage | K:split
 #pragma once
 
@@ -15,6 +15,7 @@ struct SimOptions {
     ChainConfig config;
     bool trace = false;
     bool help = false;
+    bool version = false;
 };
 
 struct ParsedOptions {

@@ -22,13 +22,14 @@ struct GoodCase {
 };
 
 const GoodCase kGood[] = {
-    {"", [](const SimOptions &o) { return o.config.cameras == 1 && !o.trace && !o.help; }},
+    {"", [](const SimOptions &o) { return o.config.cameras == 1 && !o.trace && !o.help && !o.version; }},
     {"--cameras 7", [](const SimOptions &o) { return o.config.cameras == 7; }},
     {"--ack-ms 0 --done-ms 12.5",
      [](const SimOptions &o) { return o.config.ackDelayMs == 0 && o.config.completionMs == 12.5; }},
     {"--seed 4242", [](const SimOptions &o) { return o.config.seed == 4242u; }},
     {"--trace", [](const SimOptions &o) { return o.trace; }},
     {"--help", [](const SimOptions &o) { return o.help; }},
+    {"--version", [](const SimOptions &o) { return o.version && !o.help; }},
     {"--fault 2:silent", [](const SimOptions &o) { return o.config.faults[1].silent; }},
     {"--fault 3:late=200", [](const SimOptions &o) { return o.config.faults[2].lateMs == 200; }},
     {"--fault 1:drop=0.5",
@@ -87,7 +88,7 @@ TEST(SimOptions, BadArgumentsExplain) {
 TEST(SimOptions, HelpNamesEveryOptionAndFault) {
     const std::string usage = usageText();
     for (const char *word : {"--cameras", "--ack-ms", "--done-ms", "--seed", "--fault", "--trace",
-                             "--help", "silent", "late=", "drop=", "wrong=", "garbage", "split"}) {
+                             "--help", "--version", "silent", "late=", "drop=", "wrong=", "garbage", "split"}) {
         EXPECT_NE(usage.find(word), std::string::npos) << word;
     }
 }

@@ -8,8 +8,7 @@
 namespace {
 
 void quitApplication() {
-    if (!writeSettingsFile(kSettingsFileName))
-        ShowMessage("Settings file %s could not be written\n", kSettingsFileName);
+    storeSettingsAtQuit();
     closeSerialLinkAtQuit();
     QuitUserInterface(0);
 }

@@ -110,6 +110,27 @@ int SetPanelStatusText(int panel, const char *text) {
     return 0;
 }
 
+int SetPanelWarningText(int panel, const char *key, const char *text) {
+    platform::PanelRec *p = UiRegistry::instance().panel(panel);
+    auto *window = p ? qobject_cast<QMainWindow *>(p->widget.data()) : nullptr;
+    if (!window) return kNoSuchPanel;
+    QStatusBar *bar = window->statusBar();
+    const QString name = bar->objectName() + QStringLiteral(".warning.") + QString::fromUtf8(key);
+    auto *label = bar->findChild<QLabel *>(name);
+    if (!label) {
+        label = new QLabel;
+        label->setObjectName(name);
+        label->setAccessibleName(QStringLiteral("Warning"));
+        label->setStyleSheet(QStringLiteral("QLabel { color: #b00000; font-weight: bold; }"));
+        bar->addPermanentWidget(label);
+    }
+    const QString shown = QString::fromLocal8Bit(text ? text : "");
+    label->setText(shown);
+    label->setAccessibleDescription(shown);
+    label->setVisible(!shown.isEmpty());
+    return 0;
+}
+
 int GetCtrlVal(int panel, int control, int &value) {
     ControlRec *c = find(panel, control);
     if (!c) return kNoSuchControl;

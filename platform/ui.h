@@ -37,6 +37,9 @@ int FindPanel(int resourceId);  // handle of the loaded panel of that resource, 
 int GetPanelMenuBar(int panel);
 // The text of a main window's status bar (a panel with a menu bar); replaces what was shown.
 int SetPanelStatusText(int panel, const char *text);
+// A warning in red at the right of a main window's status bar, one per `key`; it stays until
+// it is replaced, and an empty text takes it away.
+int SetPanelWarningText(int panel, const char *key, const char *text);
 
 // Controls.
 int GetCtrlVal(int panel, int control, int &value);

@@ -121,12 +121,16 @@ int SetPanelWarningText(int panel, const char *key, const char *text) {
         label = new QLabel;
         label->setObjectName(name);
         label->setAccessibleName(QStringLiteral("Warning"));
-        label->setStyleSheet(QStringLiteral("QLabel { color: #b00000; font-weight: bold; }"));
+        label->setStyleSheet(QStringLiteral(
+            "QLabel { color: #b00000; font-weight: bold; border-left: 3px solid #b00000; "
+            "padding: 0 6px; margin-left: 6px; }"));
+        label->setMinimumWidth(1);  // several long warnings never widen the window; tool tip
         bar->addPermanentWidget(label);
     }
     const QString shown = QString::fromLocal8Bit(text ? text : "");
     label->setText(shown);
     label->setAccessibleDescription(shown);
+    label->setToolTip(shown);
     label->setVisible(!shown.isEmpty());
     return 0;
 }

@@ -73,6 +73,43 @@ TEST_F(LogFile, TextLostAtClosingIsCountedAndTheWarningStaysUntilTheNextOpening)
                                           " characters logged meanwhile are not in it\nafter\n");
 }
 
+TEST_F(LogFile, WhileTheFileFailsAtMostFourMebibytesWaitAndTheRestIsCounted) {
+    fillTheDisk();
+    connect();
+    ASSERT_TRUE(waitFor(
+        [] {
+            ShowMessage("x\n");
+            return warned();
+        },
+        kRetryMs));
+    const std::string chunk(2000, 'y');
+    for (int i = 0; i < 2200; ++i)
+        ShowMessage("%s", chunk.c_str());  // 4.4 MB
+    freeTheDisk();
+    ASSERT_TRUE(waitFor([] { return !warned(); }, kRetryMs));
+    disconnect();
+    const std::string file = readFile(kLogFileName);
+    const size_t kept = file.find("\n" + kAgainLine);
+    ASSERT_NE(kept, std::string::npos);
+    EXPECT_LE(kept, size_t{4} << 20);
+    EXPECT_GT(kept, (size_t{4} << 20) - chunk.size());
+    EXPECT_EQ(log().compare(0, kept, file, 0, kept), 0) << "the file holds the start of the gap";
+    const size_t missing = log().size() - file.size();
+    EXPECT_NE(
+        file.find("; " + std::to_string(missing) + " characters logged meanwhile are not in it"),
+        std::string::npos)
+        << file.substr(kept);
+}
+
+TEST_F(LogFile, SwitchingOnAnOpenPortAgainLosesNoLoggedText) {
+    connect();
+    ShowMessage("kept\n");
+    operate(mainPanel, MAIN_CONNECT, 1);
+    EXPECT_EQ(ConnectStatus, 1);
+    disconnect();
+    EXPECT_EQ(readFile(kLogFileName), "kept\n");
+}
+
 TEST_F(LogFile, AWorkingFileShowsNoWarning) {
     connect();
     ShowMessage("fine\n");

@@ -31,6 +31,7 @@ struct LoadedSettings {
 
 LoadedSettings pending;   // loaded under an open port; applied when it is closed
 std::string warningFile;  // the settings file the warning is about
+std::string warningText;
 
 bool linkBusy() {
     return ConnectStatus == 1 || portAwaitingReturn();
@@ -82,12 +83,14 @@ void reportFileError(const std::string &path, const char *what, int error) {
                        (error ? std::strerror(error) : "unknown error");
     ShowMessage("\n%s\n", text.c_str());
     warningFile = path;
+    warningText = text;
     SetPanelWarningText(mainPanel, kWarningKey, text.c_str());
 }
 
 void fileWorks(const std::string &path) {
     if (warningFile != path) return;
     warningFile.clear();
+    warningText.clear();
     SetPanelWarningText(mainPanel, kWarningKey, "");
 }
 
@@ -124,8 +127,7 @@ bool writeSettingsFile(const char *path) {
 
 bool storeSettingsAtQuit() {
     if (writeSettingsFile(kSettingsFileName)) return true;
-    std::string text = "Settings file " + std::string(kSettingsFileName) +
-                       " cannot be written: the port number and baud rate are not kept.\n";
+    const std::string text = warningText + "\nThe port number and baud rate are not kept.\n";
     MessagePopup("Error", text.c_str());
     return false;
 }

@@ -153,8 +153,8 @@ TEST_F(SettingsFile, QuitWithAnUnwritableSetupIniTellsTheOperator) {
     const std::string line = "Settings file setup.ini cannot be written: Is a directory";
     EXPECT_NE(log().find(line), std::string::npos) << log();
     ASSERT_EQ(popups.size(), 1u);
-    EXPECT_EQ(popups[0].title, "Error");
-    EXPECT_NE(popups[0].text.find("setup.ini cannot be written"), std::string::npos);
+    EXPECT_EQ(popups[0],
+              (support::Popup{"Error", line + "\nThe port number and baud rate are not kept.\n"}));
 }
 
 TEST_F(SettingsFile, AnUnreadableSetupIniAtStartIsSaid) {

@@ -2,8 +2,16 @@
 #pragma once
 
 void installPortLostHandler();
+// Closes the port if it is open and ends the wait for a lost one.
 void closeSerialLinkAtQuit();
 // Writes "setup.ini" (or another settings file) from the baud-rate ring and the port
-// number control; false when the file could not be written.
+// number control, or from settings loaded while the port was open that wait for its
+// closing. False when the file could not be written; the log and a warning in the window
+// then name the file and the reason, until a later write of it works.
 bool writeSettingsFile(const char *path);
+// The quit commands' write of "setup.ini": a failure is also told in a popup, since the
+// window is about to go.
+bool storeSettingsAtQuit();
+// Settings loaded while the port was open take effect (called once it is closed).
+void applyPendingSettings();
 int quelvaneMain(int argc, char **argv);

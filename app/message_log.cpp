@@ -1,20 +1,12 @@
 // The message log: the log box of the main panel, mirrored into the log file while the
-// port is open. The file is flushed at most a second after a write, so a crash loses at
-// most a second of log and a busy log costs no system call per line.
-#include <chrono>
+// port is open (app/log_file.cpp).
 #include <cstdarg>
+#include <cstring>
 
+#include "app/log_file.h"
 #include "app/quelvane.h"
 #include "platform/ui.h"
 #include "resources/main_panel.h"
-
-namespace {
-
-using Clock = std::chrono::steady_clock;
-constexpr auto kFlushInterval = std::chrono::seconds(1);
-Clock::time_point lastFlush;
-
-}  // namespace
 
 void ShowMessage(const char *format, ...) {
     char line[2048];
@@ -24,12 +16,7 @@ void ShowMessage(const char *format, ...) {
     vsnprintf(line, sizeof line, format, args);
     va_end(args);
     SetCtrlVal(mainPanel, MAIN_LOG, line);
-    if (SaveSettingData != 1 || !Savefptr) return;
-    fputs(line, Savefptr);
-    Clock::time_point now = Clock::now();
-    if (now - lastFlush < kFlushInterval) return;
-    fflush(Savefptr);
-    lastFlush = now;
+    if (SaveSettingData == 1) mirrorToLogFile(line, std::strlen(line));
 }
 
 unsigned char deviceAddress() {

@@ -6,7 +6,7 @@
 extern int ConnectStatus;    // 1 while the port is open
 extern int ComPort;          // number of the serial port
 extern int SaveSettingData;  // mirroring of the message log into the log file
-extern FILE *Savefptr;       // "DebugMessage.txt" while the port is open
+extern FILE *Savefptr;       // "DebugMessage.txt" while the port is open and the file works
 
 // Start-up (settings.cpp): set until the first settings load has happened.
 extern int ini;

@@ -1,6 +1,10 @@
-// Opening and closing the serial port with the connect switch, the address LEDs and the
-// right-click clear of the message log.
+// Opening and closing the serial port with the connect switch, the watch for a lost port's
+// return, the address LEDs and the right-click clear of the message log.
+#include <string>
+
+#include "app/app.h"
 #include "app/file_places.h"
+#include "app/log_file.h"
 #include "app/port_access.h"
 #include "app/quelvane.h"
 #include "app/reply_receiver.h"
@@ -19,91 +23,144 @@ namespace {
 constexpr int kQueueSize = 1024;
 constexpr double kTimeoutSeconds = 1.0;
 constexpr int kEventCharacter = 13;
+constexpr int kWatchIntervalMs = 1000;
+constexpr const char *kWarningKey = "port";
 
-void dimPortControls(int panel, int dimmed) {
-    SetCtrlAttribute(panel, MAIN_COMPORT, ATTR_DIMMED, dimmed);
-    SetCtrlAttribute(panel, MAIN_BAUDRATE, ATTR_DIMMED, dimmed);
+// The port the link opened and its baud rate: closing closes this one, and a lost port is
+// reopened with them, whatever the controls show meanwhile.
+struct OpenedPort {
+    int number = 0;
+    int baud = 9600;
+};
+
+OpenedPort opened;
+bool awaiting = false;  // the opened port was lost and is watched for its return
+
+void dimPortControls(int dimmed) {
+    SetCtrlAttribute(mainPanel, MAIN_COMPORT, ATTR_DIMMED, dimmed);
+    SetCtrlAttribute(mainPanel, MAIN_BAUDRATE, ATTR_DIMMED, dimmed);
 }
 
-void closeLogFile() {
-    if (!Savefptr) return;
-    fclose(Savefptr);
-    Savefptr = nullptr;
+bool startLink(int port, int baud) {
+    if (OpenComConfig(port, "", baud, 0, 8, 1, kQueueSize, kQueueSize) < 0) return false;
+    SetComTime(port, kTimeoutSeconds);
+    SetXMode(port, 0);
+    SetCTSMode(port, 0);
+    InstallComCallback(port, LWRS_RXCHAR, 0, kEventCharacter, COMCallbackFunction, nullptr);
+    opened = {port, baud};
+    SaveSettingData = 1;
+    openLogFile();
+    ConnectStatus = 1;
+    dimPortControls(1);
+    return true;
 }
 
-// Writes what the log file holds at least once a second, also when the log is idle.
-platform::Repeater &logFlushTimer() {
-    static platform::Repeater *timer = new platform::Repeater(1000, [] {
-        if (Savefptr) fflush(Savefptr);
-    });
+// Nothing is open or awaited any more: settings loaded meanwhile take effect.
+void linkIdle() {
+    applyPendingSettings();
+    GetCtrlVal(mainPanel, MAIN_COMPORT, ComPort);
+    dimPortControls(0);
+}
+
+void watchForReturn();
+
+platform::Repeater &returnWatch() {
+    static platform::Repeater *timer = new platform::Repeater(kWatchIntervalMs, watchForReturn);
     return *timer;
 }
 
+void stopAwaiting() {
+    awaiting = false;
+    returnWatch().stop();
+    SetPanelWarningText(mainPanel, kWarningKey, "");
+}
+
+void watchForReturn() {
+    if (!awaiting) return;
+    if (platform::quitRequested()) {
+        stopAwaiting();
+        return;
+    }
+    if (!startLink(opened.number, opened.baud)) return;
+    stopAwaiting();
+    SetCtrlVal(mainPanel, MAIN_CONNECT, 1);
+    ShowMessage("\nComPort %d back: port reopened\n", opened.number);
+}
+
+// The operator switched the connection while the lost port was awaited: the wait ends.
+void giveUpAwaiting() {
+    stopAwaiting();
+    ShowMessage("\nComPort %d is no longer awaited\n", opened.number);
+    linkIdle();
+}
+
 void openLink(int panel) {
+    if (ConnectStatus == 1) return;
     int baud = 9600;
     GetCtrlVal(panel, MAIN_COMPORT, ComPort);
     GetCtrlVal(panel, MAIN_BAUDRATE, baud);
-    if (OpenComConfig(ComPort, "", baud, 0, 8, 1, kQueueSize, kQueueSize) < 0) {
-        explainOpenFailure(ComPort);
-        MessagePopup("Error", "Open ComPort  Error !!\n");
-        SetWaitCursor(0);
-        SetCtrlVal(panel, MAIN_CONNECT, 0);
-        return;
-    }
-    SetComTime(ComPort, kTimeoutSeconds);
-    SetXMode(ComPort, 0);
-    SetCTSMode(ComPort, 0);
-    InstallComCallback(ComPort, LWRS_RXCHAR, 0, kEventCharacter, COMCallbackFunction, nullptr);
-    SaveSettingData = 1;
-    Savefptr = fopen(appFilePath(kLogFileName).c_str(), "a");
-    logFlushTimer().start();
-    ConnectStatus = 1;
-    dimPortControls(panel, 1);
+    if (startLink(ComPort, baud)) return;
+    explainOpenFailure(ComPort);
+    MessagePopup("Error", "Open ComPort  Error !!\n");
+    SetWaitCursor(0);
+    SetCtrlVal(panel, MAIN_CONNECT, 0);
 }
 
-void closeLink(int panel) {
+void closeLink() {
     if (ConnectStatus == 0) return;
     ConnectStatus = 0;
     closeLogFile();
-    logFlushTimer().stop();
-    GetCtrlVal(panel, MAIN_COMPORT, ComPort);
-    InstallComCallback(ComPort, 0, 0, 0, nullptr, nullptr);
-    CloseCom(ComPort);
-    dimPortControls(panel, 0);
+    InstallComCallback(opened.number, 0, 0, 0, nullptr, nullptr);
+    CloseCom(opened.number);
+    linkIdle();
 }
 
-// The device under an open port went away (adapter pulled, far end hung up): the
-// platform has closed the line; the switch and the controls follow, and the log says so.
+// The device under the open port went away (adapter pulled, far end hung up): the platform
+// has closed the line. The switch shows the port closed, the log says so, and the port is
+// watched for its return (the port controls stay dimmed: it comes back with its settings).
 void portLost(int port, const std::string &why) {
-    if (ConnectStatus == 0 || port != ComPort) return;
-    ShowMessage("\nComPort %d lost (%s): port closed\n", port, why.c_str());
+    if (ConnectStatus == 0 || port != opened.number) return;
+    ShowMessage("\nComPort %d lost (%s): port closed; it is reopened when the device returns\n",
+                port, why.c_str());
     ConnectStatus = 0;
     closeLogFile();
-    logFlushTimer().stop();
     CloseCom(port);
     SetCtrlVal(mainPanel, MAIN_CONNECT, 0);
-    dimPortControls(mainPanel, 0);
+    awaiting = true;
+    std::string warning =
+        "ComPort " + std::to_string(port) + " lost: waiting for the device to return";
+    SetPanelWarningText(mainPanel, kWarningKey, warning.c_str());
+    returnWatch().start();
 }
 
 }  // namespace
 
-bool portAwaitingReturn() { return false; }
+bool portAwaitingReturn() {
+    return awaiting;
+}
 
-void installPortLostHandler() { platform::setPortLostHandler(portLost); }
+void installPortLostHandler() {
+    platform::setPortLostHandler(portLost);
+}
 
 void closeSerialLinkAtQuit() {
-    if (ConnectStatus == 0) return;
-    closeLink(mainPanel);
+    if (awaiting) {
+        stopAwaiting();
+        linkIdle();
+    }
+    closeLink();
+    resetLogFile();
 }
 
 int Connect(int panel, int, int event, void *, int, int) {
     if (event != EVENT_COMMIT) return 0;
     int on = 0;
     GetCtrlVal(panel, MAIN_CONNECT, on);
+    if (awaiting) giveUpAwaiting();
     if (on)
         openLink(panel);
     else
-        closeLink(panel);
+        closeLink();
     return 0;
 }
 
@@ -118,7 +175,8 @@ int SelectDevice(int panel, int, int event, void *, int, int) {
     int address = 0;
     GetCtrlVal(panel, MAIN_DEVICE, address);
     address &= 0xFF;
-    for (int led = MAIN_LED1; led <= MAIN_LED8; ++led) SetCtrlVal(panel, led, 0);
+    for (int led = MAIN_LED1; led <= MAIN_LED8; ++led)
+        SetCtrlVal(panel, led, 0);
     if (address >= 1 && address <= 8) SetCtrlVal(panel, MAIN_LED1 + address - 1, 1);
     return 0;
 }

@@ -1,6 +1,5 @@
 // Quitting and the machine-type menu.
 #include "app/app.h"
-#include "app/file_places.h"
 #include "app/machine_type.h"
 #include "app/quelvane.h"
 #include "platform/ui.h"
@@ -9,9 +8,7 @@
 namespace {
 
 void quitApplication() {
-    if (!writeSettingsFile(appFilePath(kSettingsFileName).c_str()))
-        ShowMessage("Settings file %s could not be written\n",
-                    appFilePath(kSettingsFileName).c_str());
+    storeSettingsAtQuit();
     closeSerialLinkAtQuit();
     QuitUserInterface(0);
 }

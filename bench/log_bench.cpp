@@ -66,7 +66,9 @@ void BM_ShowMessageTwoMillionLines(benchmark::State &state) {
         double middle = secondsFor(kWindow, kLines - kWindow);
         double last = secondsFor(kLines - kWindow, kLines);
         std::string text;
-        auto *view = QApplication::topLevelWidgets().first()->findChild<platform::LogView *>();
+        platform::LogView *view = nullptr;  // top-level widgets come in no fixed order
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (!view) view = top->findChild<platform::LogView *>();
         QElapsedTimer scroll;
         scroll.start();
         view->scrollToEnd();

@@ -118,6 +118,31 @@ int ShowPanelStatusMessage(int panel, const char *text, int milliseconds) {
     return 0;
 }
 
+int SetPanelWarningText(int panel, const char *key, const char *text) {
+    platform::PanelRec *p = UiRegistry::instance().panel(panel);
+    auto *window = p ? qobject_cast<QMainWindow *>(p->widget.data()) : nullptr;
+    if (!window) return kNoSuchPanel;
+    QStatusBar *bar = window->statusBar();
+    const QString name = bar->objectName() + QStringLiteral(".warning.") + QString::fromUtf8(key);
+    auto *label = bar->findChild<QLabel *>(name);
+    if (!label) {
+        label = new QLabel;
+        label->setObjectName(name);
+        label->setAccessibleName(QStringLiteral("Warning"));
+        label->setStyleSheet(QStringLiteral(
+            "QLabel { color: #b00000; font-weight: bold; border-left: 3px solid #b00000; "
+            "padding: 0 6px; margin-left: 6px; }"));
+        label->setMinimumWidth(1);  // several long warnings never widen the window; tool tip
+        bar->addPermanentWidget(label);
+    }
+    const QString shown = QString::fromLocal8Bit(text ? text : "");
+    label->setText(shown);
+    label->setAccessibleDescription(shown);
+    label->setToolTip(shown);
+    label->setVisible(!shown.isEmpty());
+    return 0;
+}
+
 int GetCtrlVal(int panel, int control, int &value) {
     ControlRec *c = find(panel, control);
     if (!c) return kNoSuchControl;

@@ -40,6 +40,9 @@ int SetPanelStatusText(int panel, const char *text);
 // A passing message in the status bar of the window that holds `panel`, shown over the
 // status text for `milliseconds`; an empty text takes a message still shown away.
 int ShowPanelStatusMessage(int panel, const char *text, int milliseconds);
+// A warning in red at the right of a main window's status bar, one per `key`; it stays until
+// it is replaced, and an empty text takes it away.
+int SetPanelWarningText(int panel, const char *key, const char *text);
 
 // Controls.
 int GetCtrlVal(int panel, int control, int &value);

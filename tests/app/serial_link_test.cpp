@@ -84,12 +84,12 @@ TEST_F(SerialLink, TheLogFileHoldsWhatWasLoggedWhileOpen) {
     EXPECT_EQ(log(), "before\nfirst 1\nbetween\nsecond\n");
 }
 
-TEST_F(SerialLink, AnUnwritableLogFileStillOpensThePort) {
+TEST_F(SerialLink, AnUnwritableLogFileStillOpensThePortAndIsSaid) {
     std::filesystem::create_directory(kLogFileName);  // fopen of a directory fails
     connect();
     EXPECT_EQ(Savefptr, nullptr);
     ShowMessage("shown\n");
-    EXPECT_EQ(log(), "shown\n");
+    EXPECT_EQ(log(), "\nLog file DebugMessage.txt cannot be opened: Is a directory\nshown\n");
 }
 
 TEST_F(SerialLink, AMessageIsCutAt2047Characters) {
@@ -122,8 +122,10 @@ TEST_F(SerialLink, AVanishedDeviceClosesThePortOnceAndLeavesTheProcessIdle) {
     pty().closeMaster();
     ASSERT_TRUE(waitFor([] { return ConnectStatus == 0; }, 3000));
     EXPECT_EQ(value(MAIN_CONNECT), 0);
-    EXPECT_EQ(attribute(MAIN_COMPORT, ATTR_DIMMED), 0);
-    EXPECT_EQ(attribute(MAIN_BAUDRATE, ATTR_DIMMED), 0);
+    // The port is awaited with its settings: the controls stay dimmed meanwhile.
+    EXPECT_TRUE(portAwaitingReturn());
+    EXPECT_EQ(attribute(MAIN_COMPORT, ATTR_DIMMED), 1);
+    EXPECT_EQ(attribute(MAIN_BAUDRATE, ATTR_DIMMED), 1);
     std::string text = log();
     EXPECT_NE(text.find("ComPort 1 lost"), std::string::npos) << text;
     EXPECT_EQ(text.find("lost", text.find("lost") + 1), std::string::npos) << "logged twice";

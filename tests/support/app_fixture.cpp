@@ -176,7 +176,7 @@ void AppFixture::SetUp() {
 }
 
 void AppFixture::TearDown() {
-    if (ConnectStatus) closeSerialLinkAtQuit();
+    closeSerialLinkAtQuit();
     if (Savefptr) fclose(Savefptr);
     Savefptr = nullptr;
     DiscardPanel(mainPanel);

@@ -6,8 +6,8 @@ namespace visca {
 namespace {
 
 // Reset, up and down of a setting with a direct value 4c 00 00 0p 0q.
-#define ADJUSTED(code, direct, label)                                              \
-    command({0x01, 0x04, code}, label, {named(kAdjust)}),                          \
+#define ADJUSTED(code, direct, label)                     \
+    command({0x01, 0x04, code}, label, {named(kAdjust)}), \
         command({0x01, 0x04, direct, 0x00, 0x00}, label " Direct", {byteNibbles()})
 
 // clang-format off
@@ -109,7 +109,8 @@ constexpr CommandRow kRows[] = {
 
 bool fitsRow(const CommandRow &row, std::span<const std::uint8_t> payload) {
     if (payload.size() < row.patternLength ||
-        !std::equal(row.pattern.begin(), row.pattern.begin() + row.patternLength, payload.begin())) {
+        !std::equal(row.pattern.begin(), row.pattern.begin() + row.patternLength,
+                    payload.begin())) {
         return false;
     }
     std::size_t at = row.patternLength;

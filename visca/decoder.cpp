@@ -81,8 +81,8 @@ void Decoder::toCamera(int link, std::span<const std::uint8_t> message, Decoded 
     }
     appendCommand(out.text, *out.command, payload);
     if (isInterfaceClear(payload)) {
-        for (int camera = broadcast ? 1 : address; camera <= (broadcast ? kMaxCameraAddress : address);
-             ++camera) {
+        for (int camera = broadcast ? 1 : address;
+             camera <= (broadcast ? kMaxCameraAddress : address); ++camera) {
             pending_.clearCamera(link, camera);
         }
     }
@@ -115,26 +115,26 @@ void Decoder::fromCamera(int link, std::span<const std::uint8_t> message, Decode
     out.reply = reply.kind;
     out.socket = reply.socket;
     switch (reply.kind) {
-    case ReplyKind::Acknowledge:
-    case ReplyKind::Completion:
-        out.text += replyKindName(reply.kind);
-        if (reply.socket != 0) {
-            out.text += ", socket ";
-            appendDecimal(out.text, static_cast<unsigned>(reply.socket));
-        }
-        return;
-    case ReplyKind::Answer:
-        answer(link, reply, out);
-        return;
-    case ReplyKind::Error:
-        error(link, reply, out);
-        return;
-    case ReplyKind::AddressSet:
-        out.text += "Address Set reply, next address ";
-        appendDecimal(out.text, reply.data[0]);
-        return;
-    case ReplyKind::Unknown:
-        break;
+        case ReplyKind::Acknowledge:
+        case ReplyKind::Completion:
+            out.text += replyKindName(reply.kind);
+            if (reply.socket != 0) {
+                out.text += ", socket ";
+                appendDecimal(out.text, static_cast<unsigned>(reply.socket));
+            }
+            return;
+        case ReplyKind::Answer:
+            answer(link, reply, out);
+            return;
+        case ReplyKind::Error:
+            error(link, reply, out);
+            return;
+        case ReplyKind::AddressSet:
+            out.text += "Address Set reply, next address ";
+            appendDecimal(out.text, reply.data[0]);
+            return;
+        case ReplyKind::Unknown:
+            break;
     }
     const auto payload = message.subspan(1, message.size() - 2);
     if (message[0] == kBroadcastHeader && isInterfaceClear(payload)) {

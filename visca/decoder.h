@@ -27,13 +27,13 @@ namespace visca {
 enum class Direction : std::uint8_t { ToCamera, FromCamera };
 
 struct Decoded {
-    int camera = 0;        // 1..7; 0 for the broadcasts and what names no camera
-    bool known = false;    // false when the text is a fallback
+    int camera = 0;                        // 1..7; 0 for the broadcasts and what names no camera
+    bool known = false;                    // false when the text is a fallback
     ReplyKind reply = ReplyKind::Unknown;  // the kind of a reply
     int socket = 0;
     const CommandRow *command = nullptr;  // the command sent
     const InquiryRow *inquiry = nullptr;  // the inquiry sent, or the one an answer answers
-    std::string text;      // reused between calls: decoding allocates only to grow it
+    std::string text;  // reused between calls: decoding allocates only to grow it
 };
 
 class Decoder {

@@ -59,13 +59,23 @@ constexpr Field byteNibbles(const char *name = nullptr, Note note = Note::None) 
 constexpr Field wordNibbles(const char *name = nullptr, Note note = Note::None) {
     return {name, Enc::WordNibbles, 0, {}, note};
 }
-constexpr Field wordBytes(const char *name) { return {name, Enc::WordBytes}; }
+constexpr Field wordBytes(const char *name) {
+    return {name, Enc::WordBytes};
+}
 constexpr Field speed(std::uint8_t high, const char *name = "speed") {
     return {name, Enc::Speed, high};
 }
-constexpr Field named(ValueNames names) { return {nullptr, Enc::Named, 0, names}; }
-constexpr Field namedPair(ValueNames names) { return {nullptr, Enc::NamedPair, 0, names}; }
-constexpr Field text(const char *name, std::uint8_t count) { return {name, Enc::Text, count}; }
-constexpr Field zeros(std::uint8_t count) { return {"", Enc::Zeros, count}; }
+constexpr Field named(ValueNames names) {
+    return {nullptr, Enc::Named, 0, names};
+}
+constexpr Field namedPair(ValueNames names) {
+    return {nullptr, Enc::NamedPair, 0, names};
+}
+constexpr Field text(const char *name, std::uint8_t count) {
+    return {name, Enc::Text, count};
+}
+constexpr Field zeros(std::uint8_t count) {
+    return {"", Enc::Zeros, count};
+}
 
 }  // namespace visca

@@ -14,18 +14,34 @@ constexpr int kOff = 0x03;
 
 constexpr InquiryRow one(std::uint8_t code, const char *shortName, const char *display, int powerUp,
                          ValueNames names = {}) {
-    return {{0x09, 0x04, code},     0,      shortName, display, Shape::OneByte, 1,
-            names.empty() ? Meaning::Value : Meaning::Named, names, powerUp};
+    return {{0x09, 0x04, code},
+            0,
+            shortName,
+            display,
+            Shape::OneByte,
+            1,
+            names.empty() ? Meaning::Value : Meaning::Named,
+            names,
+            powerUp};
 }
 
-constexpr InquiryRow onOff(std::uint8_t code, const char *shortName, const char *display, int powerUp) {
+constexpr InquiryRow onOff(std::uint8_t code, const char *shortName, const char *display,
+                           int powerUp) {
     return one(code, shortName, display, powerUp, kOnOff);
 }
 
-constexpr InquiryRow nibbles(std::uint8_t code, const char *shortName, const char *display, int powerUp,
-                             std::uint8_t length = 4, Meaning meaning = Meaning::Value,
+constexpr InquiryRow nibbles(std::uint8_t code, const char *shortName, const char *display,
+                             int powerUp, std::uint8_t length = 4, Meaning meaning = Meaning::Value,
                              std::uint8_t params = 0) {
-    return {{0x09, 0x04, code}, params, shortName, display, Shape::Nibbles, length, meaning, {}, powerUp};
+    return {{0x09, 0x04, code},
+            params,
+            shortName,
+            display,
+            Shape::Nibbles,
+            length,
+            meaning,
+            {},
+            powerUp};
 }
 
 // A vendor code: one byte, read as a number.
@@ -121,44 +137,44 @@ bool shapeFits(const InquiryRow &row, std::span<const std::uint8_t> bytes) {
 void appendMeaning(std::string &out, const InquiryRow &row, std::span<const std::uint8_t> bytes) {
     const unsigned value = row.shape == Shape::Nibbles ? readNibbles(bytes).value_or(0) : bytes[0];
     switch (row.meaning) {
-    case Meaning::Named:
-        if (const char *name = nameOf(row.names, value)) {
-            out += name;
+        case Meaning::Named:
+            if (const char *name = nameOf(row.names, value)) {
+                out += name;
+                return;
+            }
+            break;
+        case Meaning::ZoomPosition:
+            appendHexValue(out, value, 4);
+            appendZoomRatio(out, value);
             return;
-        }
-        break;
-    case Meaning::ZoomPosition:
-        appendHexValue(out, value, 4);
-        appendZoomRatio(out, value);
-        return;
-    case Meaning::DigitalZoomPosition:
-        appendHexValue(out, value, 4);
-        appendDigitalZoomRatio(out, value);
-        return;
-    case Meaning::PanTiltPosition:
-        out += "pan ";
-        appendHexValue(out, value >> 16, 4);
-        out += ", tilt ";
-        appendHexValue(out, value & 0xFFFF, 4);
-        return;
-    case Meaning::MaxSpeed:
-        out += "pan ";
-        appendHexValue(out, bytes[0], 2);
-        out += ", tilt ";
-        appendHexValue(out, bytes[1], 2);
-        return;
-    case Meaning::Version:
-        out += "vendor ";
-        appendHexValue(out, static_cast<unsigned>(bytes[0] << 8 | bytes[1]), 4);
-        out += ", model ";
-        appendHexValue(out, static_cast<unsigned>(bytes[2] << 8 | bytes[3]), 4);
-        out += ", ROM ";
-        appendHexValue(out, static_cast<unsigned>(bytes[4] << 8 | bytes[5]), 4);
-        out += ", sockets ";
-        appendDecimal(out, bytes[6]);
-        return;
-    case Meaning::Value:
-        break;
+        case Meaning::DigitalZoomPosition:
+            appendHexValue(out, value, 4);
+            appendDigitalZoomRatio(out, value);
+            return;
+        case Meaning::PanTiltPosition:
+            out += "pan ";
+            appendHexValue(out, value >> 16, 4);
+            out += ", tilt ";
+            appendHexValue(out, value & 0xFFFF, 4);
+            return;
+        case Meaning::MaxSpeed:
+            out += "pan ";
+            appendHexValue(out, bytes[0], 2);
+            out += ", tilt ";
+            appendHexValue(out, bytes[1], 2);
+            return;
+        case Meaning::Version:
+            out += "vendor ";
+            appendHexValue(out, static_cast<unsigned>(bytes[0] << 8 | bytes[1]), 4);
+            out += ", model ";
+            appendHexValue(out, static_cast<unsigned>(bytes[2] << 8 | bytes[3]), 4);
+            out += ", ROM ";
+            appendHexValue(out, static_cast<unsigned>(bytes[4] << 8 | bytes[5]), 4);
+            out += ", sockets ";
+            appendDecimal(out, bytes[6]);
+            return;
+        case Meaning::Value:
+            break;
     }
     appendHexValue(out, value, row.shape == Shape::OneByte ? 2 : row.length);
 }
@@ -215,7 +231,9 @@ void appendAnswer(std::string &out, const InquiryRow &row, std::span<const std::
     appendBytes(out, bytes);
     out += " (expected ";
     appendDecimal(out, row.length);
-    out += row.shape == Shape::Bytes ? " bytes)" : row.shape == Shape::Nibbles ? " nibbles)" : " byte 0p)";
+    out += row.shape == Shape::Bytes     ? " bytes)"
+           : row.shape == Shape::Nibbles ? " nibbles)"
+                                         : " byte 0p)";
 }
 
 }  // namespace visca

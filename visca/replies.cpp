@@ -6,16 +6,18 @@ namespace visca {
 namespace {
 
 constexpr ReplyKindRow kKinds[] = {
-    {0x4, ReplyKind::Acknowledge, "Acknowledge"},
-    {0x5, ReplyKind::Completion, "Completion"},
-    {0x5, ReplyKind::Answer, "Answer"},
-    {0x6, ReplyKind::Error, "Error"},
+    {0x4, ReplyKind::Acknowledge, "Acknowledge"}, {0x5, ReplyKind::Completion, "Completion"},
+    {0x5, ReplyKind::Answer, "Answer"},           {0x6, ReplyKind::Error, "Error"},
     {0x3, ReplyKind::AddressSet, "Address set"},
 };
 
 constexpr ErrorRow kErrors[] = {
-    {0x01, "message length"},      {0x02, "syntax"},    {0x03, "command buffer full"},
-    {0x04, "command cancelled"},   {0x05, "no socket"}, {0x41, "command not executable"},
+    {kMessageLength, "message length"},
+    {kSyntaxError, "syntax"},
+    {kBufferFull, "command buffer full"},
+    {kCancelled, "command cancelled"},
+    {kNoSocket, "no socket"},
+    {kNotExecutable, "command not executable"},
 };
 
 }  // namespace
@@ -57,22 +59,22 @@ Reply classifyReply(std::span<const std::uint8_t> message) {
     if ((header & 0x8F) != 0x80 || replySender(header) == 0) return reply;
     reply.camera = replySender(header);
     switch (type >> 4) {
-    case 0x4:
-        if (body.empty()) reply.kind = ReplyKind::Acknowledge;
-        break;
-    case 0x5:
-        reply.kind = body.empty() ? ReplyKind::Completion : ReplyKind::Answer;
-        if (!body.empty() && socket != 0) reply.kind = ReplyKind::Unknown;
-        reply.data = body;
-        break;
-    case 0x6:
-        if (body.size() == 1) {
-            reply.kind = ReplyKind::Error;
-            reply.errorCode = body[0];
-        }
-        break;
-    default:
-        break;
+        case 0x4:
+            if (body.empty()) reply.kind = ReplyKind::Acknowledge;
+            break;
+        case 0x5:
+            reply.kind = body.empty() ? ReplyKind::Completion : ReplyKind::Answer;
+            if (!body.empty() && socket != 0) reply.kind = ReplyKind::Unknown;
+            reply.data = body;
+            break;
+        case 0x6:
+            if (body.size() == 1) {
+                reply.kind = ReplyKind::Error;
+                reply.errorCode = body[0];
+            }
+            break;
+        default:
+            break;
     }
     if (reply.kind != ReplyKind::Unknown) reply.socket = socket;
     return reply;

@@ -63,7 +63,9 @@ void appendZoomRatio(std::string &out, unsigned position) {
 
 void appendDigitalZoomRatio(std::string &out, unsigned position) {
     if (position > kDigital.back()) {
-        out += " (beyond \xC3\x97" "12)";
+        out +=
+            " (beyond \xC3\x97"
+            "12)";
         return;
     }
     unsigned tenths = 0;

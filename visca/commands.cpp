@@ -56,7 +56,7 @@ constexpr CommandRow kRows[] = {
     ADJUSTED(0x0B, 0x4B, "Iris"),
     ADJUSTED(0x0D, 0x4D, "Bright"),
     ADJUSTED(0x0A, 0x4A, "Shutter"),
-    command({0x01, 0x04, 0x3E}, "Exposure Compensation", {named(kOnOff)}),
+    command({0x01, 0x04, 0x3E}, "Exposure Compensation Mode", {named(kOnOff)}),
     ADJUSTED(0x0E, 0x4E, "Exposure Compensation"),
     command({0x01, 0x04, 0x59}, "Spot AE", {named(kOnOff)}),
     command({0x01, 0x04, 0x29}, "Spot AE Position", {byteNibbles("x"), byteNibbles("y")}),
@@ -93,7 +93,7 @@ constexpr CommandRow kRows[] = {
     command({0x01, 0x04, 0x4F, 0x00, 0x00}, "Colour Hue Direct", {zeros(1), lowByte()}),
     command({0x01, 0x05, 0x04}, "Test", {lowByte("code"), lowByte("hundreds"), lowByte("rest")}),
     // Pan-tilt and infrared receive
-    command({0x01, 0x06, 0x01}, "Pan-tilt Drive", {lowByte("pan speed"), lowByte("tilt speed"), namedPair(kDriveDirection)}),
+    command({0x01, 0x06, 0x01}, "Pan-tilt Drive", {lowByte("pan speed"), lowByte("tilt speed"), namedPair("direction", kDriveDirection)}),
     command({0x01, 0x06, 0x02}, "Pan-tilt Absolute", {lowByte("pan speed"), lowByte("tilt speed"), wordNibbles("pan"), wordNibbles("tilt")}),
     command({0x01, 0x06, 0x03}, "Pan-tilt Relative", {lowByte("pan speed"), lowByte("tilt speed"), wordNibbles("pan"), wordNibbles("tilt")}),
     command({0x01, 0x06, 0x04}, "Pan-tilt Home"),

@@ -12,6 +12,7 @@ constexpr std::uint8_t kCancel = 0x20;
 void fallback(Decoded &out, const char *what, std::span<const std::uint8_t> bytes) {
     out.known = false;
     out.text += what;
+    if (bytes.empty()) out.text += "(empty)";
     appendBytes(out.text, bytes);
 }
 

@@ -68,8 +68,8 @@ constexpr Field speed(std::uint8_t high, const char *name = "speed") {
 constexpr Field named(ValueNames names) {
     return {nullptr, Enc::Named, 0, names};
 }
-constexpr Field namedPair(ValueNames names) {
-    return {nullptr, Enc::NamedPair, 0, names};
+constexpr Field namedPair(const char *name, ValueNames names) {
+    return {name, Enc::NamedPair, 0, names};
 }
 constexpr Field text(const char *name, std::uint8_t count) {
     return {name, Enc::Text, count};

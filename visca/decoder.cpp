@@ -1,5 +1,7 @@
 #include "visca/decoder.h"
 
+#include <algorithm>
+
 #include "visca/header.h"
 #include "visca/text.h"
 
@@ -13,7 +15,8 @@ void fallback(Decoded &out, const char *what, std::span<const std::uint8_t> byte
     out.known = false;
     out.text += what;
     if (bytes.empty()) out.text += "(empty)";
-    appendBytes(out.text, bytes);
+    appendBytes(out.text, bytes.first(std::min(bytes.size(), kMaxMessageBytes)));
+    if (bytes.size() > kMaxMessageBytes) out.text += " ...";
 }
 
 bool wellFormed(std::span<const std::uint8_t> message) {

@@ -14,7 +14,6 @@ bool Framer::take(std::uint8_t byte) {
     }
     ++length_;
     if (byte == kTerminator) {
-        if (size_ == kMaxMessageBytes) --size_;  // too long: its FF takes the last place
         buffer_[size_++] = byte;
         ++counts_.messages;
         if (length_ > kMaxMessageBytes) ++counts_.overlong;
@@ -23,8 +22,7 @@ bool Framer::take(std::uint8_t byte) {
     if (size_ < kMaxMessageBytes - 1) {
         buffer_[size_++] = byte;
     } else {
-        ++counts_.droppedBytes;
-        size_ = kMaxMessageBytes;  // marks the place kept for the FF
+        ++counts_.droppedBytes;  // the last place stays free for the FF
     }
     return false;
 }

@@ -109,6 +109,15 @@ TEST(DecoderBadInput, BytesThatAreNoMessageDecodeToAFallback) {
     }
 }
 
+TEST(DecoderBadInput, ALongRunOfBytesShowsOnlyItsStart) {
+    Decoder decoder;
+    Decoded d;
+    const std::vector<std::uint8_t> storm(300, 0xFF);
+    decoder.decode(0, Direction::FromCamera, storm, d);
+    EXPECT_EQ(d.text, "not a message: FF FF FF FF FF FF FF FF FF FF FF FF FF FF FF FF ...");
+    EXPECT_FALSE(d.known);
+}
+
 TEST(DecoderBadInput, AnFFStormFramesToNothingAndDecodesNothingWrong) {
     Framer framer;
     Decoder decoder;

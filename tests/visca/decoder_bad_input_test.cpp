@@ -1,6 +1,6 @@
-// Outside bytes the decoder must read calmly: truncated answers, answers to nothing asked,
-// another camera's answers, FF storms and messages longer than 16 bytes all decode to a
-// clear fallback, and nothing grows.
+// Outside bytes the decoder must read calmly: answers to nothing asked, another camera's
+// answers, FF storms and messages longer than 16 bytes all decode to a clear fallback, and
+// nothing grows. (Truncated answers and answers out of shape are rows of inquiries_test.)
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,23 +11,6 @@
 
 namespace visca::test {
 namespace {
-
-TEST(DecoderBadInput, ATruncatedAnswerSaysWhatWasExpected) {
-    Decoder decoder;
-    decodeText(decoder, Direction::ToCamera, "81 09 04 47 FF");
-    const Decoded d = decodeText(decoder, Direction::FromCamera, "90 50 02 0A FF");
-    EXPECT_EQ(d.text, "Zoom position: truncated answer 02 0A (expected 4 nibbles)");
-    EXPECT_FALSE(d.known);
-    EXPECT_EQ(decoder.pending().waiting(0, 1), 0u);
-}
-
-TEST(DecoderBadInput, AnAnswerOutOfShapeShowsItsBytes) {
-    Decoder decoder;
-    decodeText(decoder, Direction::ToCamera, "81 09 04 00 FF");
-    const Decoded d = decodeText(decoder, Direction::FromCamera, "90 50 02 03 FF");
-    EXPECT_EQ(d.text, "Power: answer out of shape 02 03 (expected 1 byte 0p)");
-    EXPECT_FALSE(d.known);
-}
 
 TEST(DecoderBadInput, AnAnswerToNothingAskedSaysSo) {
     Decoder decoder;

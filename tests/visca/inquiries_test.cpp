@@ -17,6 +17,7 @@ struct InquiryCase {
     const char *inquiryText;
     const char *answer;
     const char *answerText;
+    bool known = true;  // false: the answer does not fit the inquiry's shape
 };
 
 // clang-format off
@@ -43,6 +44,11 @@ const InquiryCase kInquiries[] = {
     {"81 09 06 11 FF",    "Pan-tilt maximum speed inquiry",   "90 50 18 14 FF",          "Pan-tilt maximum speed: pan 0x18, tilt 0x14"},
     {"81 09 00 02 FF",    "Version inquiry",                  "90 50 00 20 04 0E 01 00 02 FF", "Version: vendor 0x0020, model 0x040E, ROM 0x0100, sockets 2"},
     {"81 09 99 AB 00 01 02 03 FF", "Chip register inquiry 0x00 0x01 0x02 0x03", "90 50 04 05 FF", "Chip register: 0x45"},
+    // A value outside the names shows the number; answers out of shape show their bytes.
+    {"81 09 04 00 FF",    "Power inquiry",                    "90 50 07 FF",             "Power: 0x07"},
+    {"81 09 04 47 FF",    "Zoom position inquiry",            "90 50 02 0A FF",          "Zoom position: truncated answer 02 0A (expected 4 nibbles)", false},
+    {"81 09 04 00 FF",    "Power inquiry",                    "90 50 02 03 FF",          "Power: answer out of shape 02 03 (expected 1 byte 0p)", false},
+    {"81 09 04 43 FF",    "R gain inquiry",                   "90 50 00 00 08 10 FF",    "R gain: answer out of shape 00 00 08 10 (expected 4 nibbles)", false},
 };
 // clang-format on
 
@@ -59,8 +65,9 @@ TEST_P(Inquiries, DecodeToTheirNameAndTheAnswerToItsMeaning) {
     EXPECT_TRUE(asked.known);
     const Decoded answered = decodeText(decoder, Direction::FromCamera, GetParam().answer);
     EXPECT_EQ(answered.text, GetParam().answerText);
-    EXPECT_TRUE(answered.known);
+    EXPECT_EQ(answered.known, GetParam().known);
     EXPECT_EQ(answered.inquiry, asked.inquiry);
+    EXPECT_EQ(decoder.pending().waiting(0, asked.camera), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Inquiries, ::testing::ValuesIn(kInquiries));
@@ -100,13 +107,6 @@ TEST(InquiryTable, AnUnknownCodeDecodesToAFallback) {
     d = decodeText(decoder, Direction::ToCamera, "81 09 04 24 FF");  // its index is missing
     EXPECT_EQ(d.text, "unknown inquiry 0x24");
     EXPECT_EQ(decoder.pending().waiting(0, 1), 0u);
-}
-
-TEST(InquiryTable, ANamedValueOutsideItsNamesShowsTheNumber) {
-    Decoder decoder;
-    decodeText(decoder, Direction::ToCamera, "81 09 04 00 FF");
-    const Decoded d = decodeText(decoder, Direction::FromCamera, "90 50 07 FF");
-    EXPECT_EQ(d.text, "Power: 0x07");
 }
 
 }  // namespace

@@ -84,12 +84,11 @@ void Decoder::toCamera(int link, std::span<const std::uint8_t> message, Decoded 
         return;
     }
     appendCommand(out.text, *out.command, payload);
-    if (isInterfaceClear(payload)) {
-        for (int camera = broadcast ? 1 : address;
-             camera <= (broadcast ? kMaxCameraAddress : address); ++camera) {
-            pending_.clearCamera(link, camera);
-        }
-    }
+    if (!isInterfaceClear(payload)) return;
+    const int first = broadcast ? 1 : address;
+    const int last = broadcast ? kMaxCameraAddress : address;
+    for (int camera = first; camera <= last; ++camera)
+        pending_.clearCamera(link, camera);
 }
 
 void Decoder::inquiry(int link, std::span<const std::uint8_t> payload, Decoded &out) {

@@ -24,6 +24,7 @@ void printTrace(const sim::TraceEvent &event) {
     std::printf("%10.3f %s", event.timeMs, event.sent ? "<-" : "->");
     for (std::uint8_t byte : event.bytes)
         std::printf(" %02X", byte);
+    if (!event.decoded.empty()) std::printf("   %s", event.decoded.c_str());
     std::printf("\n");
     std::fflush(stdout);
 }

@@ -6,13 +6,18 @@
 
 #include <algorithm>
 
-#include "sim/engine/value_table.h"
+#include "visca/header.h"
+#include "visca/inquiries.h"
+#include "visca/replies.h"
 
 namespace sim {
 namespace {
 
 constexpr std::uint8_t kPowerCode = 0x00;
 constexpr int kPowerOn = 0x02;
+
+using visca::errorByte;
+using visca::kNoSocket;
 
 }  // namespace
 
@@ -40,13 +45,13 @@ void Camera::handle(std::span<const std::uint8_t> message, TimeMs nowMs) {
     const Payload payload = message.subspan(1, message.size() - 2);
     const Route *route = findRoute(payload);
     if (route == nullptr) {
-        answerAtAck({0x60, 0x02}, nowMs);
+        rejectSyntax(nowMs);
         return;
     }
     const bool powerOn = payload.size() == 4 && payload[2] == kPowerCode &&
                          payload[3] == kPowerOn && route->handler == &Camera::cameraCommand;
     if (route->needsPower && !poweredOn() && !powerOn) {
-        answerAtAck({0x61, 0x41}, nowMs);
+        answerAtAck({errorByte(1), visca::kNotExecutable}, nowMs);
         return;
     }
     (this->*route->handler)(payload, nowMs);
@@ -62,8 +67,12 @@ const Camera::Route *Camera::findRoute(Payload payload) const {
     return nullptr;
 }
 
+void Camera::rejectSyntax(TimeMs nowMs) {
+    answerAtAck({errorByte(0), visca::kSyntaxError}, nowMs);
+}
+
 void Camera::rejectOverlong(TimeMs nowMs) {
-    answerAtAck({0x60, 0x01}, nowMs);
+    answerAtAck({errorByte(0), visca::kMessageLength}, nowMs);
 }
 
 void Camera::clearActivity(TimeMs nowMs) {
@@ -75,22 +84,22 @@ void Camera::clearActivity(TimeMs nowMs) {
 
 void Camera::interfaceClear(Payload payload, TimeMs nowMs) {
     if (payload.size() != 3 || payload[2] != 0x01) {
-        answerAtAck({0x60, 0x02}, nowMs);
+        rejectSyntax(nowMs);
         return;
     }
     clearActivity(nowMs);
-    answerNow({0x50}, nowMs);
+    answerNow({visca::kAnswerByte}, nowMs);
 }
 
 void Camera::cancel(Payload payload, TimeMs nowMs) {
     if (payload.size() != 1) {
-        answerAtAck({0x60, 0x02}, nowMs);
+        rejectSyntax(nowMs);
         return;
     }
     const int socket = payload[0] & 0x0F;
-    const auto code = static_cast<std::uint8_t>(0x60 | socket);
+    const std::uint8_t code = errorByte(socket);
     if (busyUntil_[socket - 1] <= nowMs) {
-        answerAtAck({code, 0x05}, nowMs);
+        answerAtAck({code, kNoSocket}, nowMs);
         return;
     }
     std::erase_if(pending_, [socket](const Pending &p) { return p.socket == socket; });
@@ -99,7 +108,7 @@ void Camera::cancel(Payload payload, TimeMs nowMs) {
         panTilt_.stop(nowMs);
         panTiltSocket_ = 0;
     }
-    answerAtAck({code, 0x04}, nowMs);
+    answerAtAck({code, visca::kCancelled}, nowMs);
 }
 
 int Camera::freeSocket(TimeMs nowMs) const {
@@ -112,21 +121,21 @@ int Camera::freeSocket(TimeMs nowMs) const {
 void Camera::accept(TimeMs nowMs, TimeMs actionMs) {
     const int socket = freeSocket(nowMs);
     if (socket == 0) {
-        answerAtAck({0x60, 0x03}, nowMs);
+        answerAtAck({errorByte(0), visca::kBufferFull}, nowMs);
         return;
     }
     const TimeMs ackMs = ackTime(nowMs);
     if (!chance(fault_.dropProbability)) {
-        schedule(ackMs, {static_cast<std::uint8_t>(0x40 | socket)}, 0);
+        schedule(ackMs, {visca::acknowledgeByte(socket)}, 0);
     }
     busyUntil_[socket - 1] = ackMs + actionMs;
-    schedule(ackMs + actionMs, {static_cast<std::uint8_t>(0x50 | socket)}, socket);
+    schedule(ackMs + actionMs, {visca::completionByte(socket)}, socket);
 }
 
 void Camera::acceptMove(TimeMs nowMs, PanTiltPoint target, int panSpeed, int tiltSpeed) {
     const int socket = freeSocket(nowMs);
     if (socket == 0) {
-        answerAtAck({0x60, 0x03}, nowMs);
+        answerAtAck({errorByte(0), visca::kBufferFull}, nowMs);
         return;
     }
     const TimeMs moveMs = panTilt_.moveTo(target, panSpeed, tiltSpeed, ackTime(nowMs));
@@ -170,9 +179,9 @@ DueReply Camera::wrap(const Pending &pending) {
         }
     }
     const int from = fault_.wrongAddress != 0 ? fault_.wrongAddress : address_;
-    reply.bytes.push_back(static_cast<std::uint8_t>(0x80 + 16 * from));
+    reply.bytes.push_back(visca::replyHeader(from));
     reply.bytes.insert(reply.bytes.end(), pending.body.begin(), pending.body.end());
-    reply.bytes.push_back(0xFF);
+    reply.bytes.push_back(visca::kTerminator);
     return reply;
 }
 
@@ -197,8 +206,8 @@ std::optional<TimeMs> Camera::nextDue() const {
 int Camera::value(std::uint8_t code, std::uint8_t index) const {
     const auto it = values_.find((unsigned{code} << 8) | index);
     if (it != values_.end()) return it->second;
-    const ValueRow *row = findValueRow(code);
-    return row == nullptr ? 0 : row->defaultValue;
+    const visca::InquiryRow *row = visca::findCameraInquiry(code);
+    return row == nullptr ? 0 : row->powerUp;
 }
 
 bool Camera::poweredOn() const {

@@ -12,6 +12,7 @@
 
 #include "sim/engine/chain_config.h"
 #include "sim/engine/pan_tilt.h"
+#include "visca/inquiries.h"
 
 namespace sim {
 
@@ -64,6 +65,7 @@ private:
         int socket;  // the completion of this socket, 0 for other replies
     };
 
+    void rejectSyntax(TimeMs nowMs);  // y0 60 02 FF when the acknowledge would come
     void interfaceClear(Payload payload, TimeMs nowMs);
     void cancel(Payload payload, TimeMs nowMs);
     void cameraCommand(Payload payload, TimeMs nowMs);
@@ -71,9 +73,9 @@ private:
     void testCommand(Payload payload, TimeMs nowMs);
     void imageCommand(Payload payload, TimeMs nowMs);
     void inquiry(Payload payload, TimeMs nowMs);
-    bool cameraInquiry(Payload payload, TimeMs nowMs);
-    bool panTiltInquiry(Payload payload, TimeMs nowMs);
-    bool otherInquiry(Payload payload, TimeMs nowMs);
+    // Appends the answer value of `row` asked with `params`; false when it has none.
+    bool answerValue(const visca::InquiryRow &row, Payload params, TimeMs nowMs,
+                     std::vector<std::uint8_t> &body) const;
     bool setValue(Payload payload);
     bool absoluteMove(Payload payload, TimeMs nowMs, bool relative);
 

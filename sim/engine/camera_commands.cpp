@@ -1,5 +1,6 @@
 // Commands of one camera.
-// Camera:        8x 01 04 cc [index] [lead] <value> FF   (settings, see value_table.h)
+// Camera:        8x 01 04 cc [index] [lead] <value> FF   (settings in the answer shape of
+//                their inquiry 8x 09 04 cc; lead: memory 3F 0a pp)
 // Pan-tilt:      8x 01 06 02 VV WW 0Y0Y0Y0Y 0Z0Z0Z0Z FF  (absolute; 03 relative)
 //                8x 01 06 04 FF home, 8x 01 06 05 FF reset, 8x 01 06 01 VV WW 0p 0q FF drive
 // Test family:   8x 01 05 cc ... FF
@@ -7,7 +8,8 @@
 #include <array>
 
 #include "sim/engine/camera.h"
-#include "sim/engine/value_table.h"
+#include "visca/inquiries.h"
+#include "visca/nibbles.h"
 
 namespace sim {
 namespace {
@@ -16,6 +18,9 @@ constexpr std::uint8_t kRegisterWrite = 0xAB;
 constexpr std::size_t kRegisterWriteSize = 8;  // 99 AB + 4 address + 2 value nibbles
 constexpr std::size_t kMoveSize = 13;          // 01 06 0c VV WW + 8 position nibbles
 constexpr std::uint8_t kDriveStop = 0x03;
+constexpr std::uint8_t kMemoryCode = 0x3F;  // 3F 0a pp: the value pp behind the action byte
+
+using visca::readNibbles;
 
 int signed16(unsigned value) {
     return static_cast<std::int16_t>(static_cast<std::uint16_t>(value));
@@ -25,7 +30,7 @@ int signed16(unsigned value) {
 
 void Camera::cameraCommand(Payload payload, TimeMs nowMs) {
     if (payload.size() < 3) {
-        answerAtAck({0x60, 0x02}, nowMs);
+        rejectSyntax(nowMs);
         return;
     }
     if (freeSocket(nowMs) != 0) setValue(payload);
@@ -34,25 +39,26 @@ void Camera::cameraCommand(Payload payload, TimeMs nowMs) {
 
 // Stores the value a setting command names; other well-formed commands change nothing.
 bool Camera::setValue(Payload payload) {
-    const ValueRow *row = findValueRow(payload[2]);
+    const visca::InquiryRow *row = visca::findCameraInquiry(payload[2]);
     if (row == nullptr) return false;
     const Payload args = payload.subspan(3);
-    if (args.size() != std::size_t{row->params} + row->lead + row->length) return false;
+    const std::size_t lead = payload[2] == kMemoryCode ? 1 : 0;
+    if (args.size() != std::size_t{row->params} + lead + row->length) return false;
     const std::uint8_t index = row->params == 0 ? 0 : args[0];
-    const auto value = decodeValue(*row, args.subspan(row->params + row->lead));
+    const auto value = visca::readAnswerValue(*row, args.subspan(row->params + lead));
     if (!value) return false;
-    values_[(unsigned{row->code} << 8) | index] = *value;
+    values_[(unsigned{payload[2]} << 8) | index] = *value;
     return true;
 }
 
 void Camera::panTiltCommand(Payload payload, TimeMs nowMs) {
     if (payload.size() < 3) {
-        answerAtAck({0x60, 0x02}, nowMs);
+        rejectSyntax(nowMs);
         return;
     }
     const std::uint8_t code = payload[2];
     if (code == 0x02 || code == 0x03) {
-        if (!absoluteMove(payload, nowMs, code == 0x03)) answerAtAck({0x60, 0x02}, nowMs);
+        if (!absoluteMove(payload, nowMs, code == 0x03)) rejectSyntax(nowMs);
         return;
     }
     if (code == 0x04 || code == 0x05) {
@@ -88,7 +94,7 @@ bool Camera::absoluteMove(Payload payload, TimeMs nowMs, bool relative) {
 
 void Camera::testCommand(Payload payload, TimeMs nowMs) {
     if (payload.size() < 3) {
-        answerAtAck({0x60, 0x02}, nowMs);
+        rejectSyntax(nowMs);
         return;
     }
     accept(nowMs, completionMs_);
@@ -96,7 +102,7 @@ void Camera::testCommand(Payload payload, TimeMs nowMs) {
 
 void Camera::imageCommand(Payload payload, TimeMs nowMs) {
     if (payload.size() < 2) {
-        answerAtAck({0x60, 0x02}, nowMs);
+        rejectSyntax(nowMs);
         return;
     }
     if (payload[1] != kRegisterWrite) {
@@ -107,7 +113,7 @@ void Camera::imageCommand(Payload payload, TimeMs nowMs) {
         payload.size() == kRegisterWriteSize ? readNibbles(payload.subspan(2, 4)) : std::nullopt;
     const auto value = reg ? readNibbles(payload.subspan(6, 2)) : std::nullopt;
     if (!value) {
-        answerAtAck({0x60, 0x02}, nowMs);
+        rejectSyntax(nowMs);
         return;
     }
     if (freeSocket(nowMs) != 0) registers_[*reg] = static_cast<std::uint8_t>(*value);

@@ -8,14 +8,15 @@
 #include <array>
 #include <stdexcept>
 
+#include "visca/header.h"
+
 namespace sim {
 namespace {
 
-constexpr std::uint8_t kBroadcast = 0x88;
 constexpr std::array<std::uint8_t, 4> kAddressSet{0x88, 0x30, 0x01, 0xFF};
 constexpr std::array<std::uint8_t, 5> kClearAll{0x88, 0x01, 0x00, 0x01, 0xFF};
 
-bool sameBytes(const std::vector<std::uint8_t> &bytes, std::span<const std::uint8_t> expected) {
+bool sameBytes(std::span<const std::uint8_t> bytes, std::span<const std::uint8_t> expected) {
     return std::equal(bytes.begin(), bytes.end(), expected.begin(), expected.end());
 }
 
@@ -32,38 +33,39 @@ Chain::Chain(const ChainConfig &config) : config_(config) {
 }
 
 void Chain::receive(std::span<const std::uint8_t> bytes, TimeMs nowMs) {
-    splitter_.feed(bytes, [this, nowMs](const SplitFrame &frame) { route(frame, nowMs); });
+    framer_.feed(bytes, [this, nowMs](const visca::Message &message) { route(message, nowMs); });
 }
 
-void Chain::route(const SplitFrame &frame, TimeMs nowMs) {
-    if (frame.bytes.size() < 2) return;
-    const std::uint8_t header = frame.bytes.front();
+void Chain::route(const visca::Message &message, TimeMs nowMs) {
+    const std::uint8_t header = message.bytes.front();
     if ((header & 0xF0) != 0x80) return;
-    if (header == kBroadcast) {
-        broadcast(frame, nowMs);
+    if (header == visca::kBroadcastHeader) {
+        broadcast(message, nowMs);
         return;
     }
-    const int address = header & 0x0F;
+    const int address = visca::commandReceiver(header);
     if (address < 1 || address > cameraCount()) return;
     Camera &target = cameras_[address - 1];
-    if (frame.overlong) {
+    if (message.overlong) {
         target.rejectOverlong(nowMs);
         return;
     }
-    target.handle(frame.bytes, nowMs);
+    target.handle(message.bytes, nowMs);
 }
 
-void Chain::broadcast(const SplitFrame &frame, TimeMs nowMs) {
-    if (frame.overlong) return;
-    if (sameBytes(frame.bytes, kAddressSet)) {
+void Chain::broadcast(const visca::Message &message, TimeMs nowMs) {
+    if (message.overlong) return;
+    if (sameBytes(message.bytes, kAddressSet)) {
         const auto next = static_cast<std::uint8_t>(cameraCount() + 1);
-        own_.push_back(DueReply{nowMs, order_++, {0x88, 0x30, next, 0xFF}, false, 0});
+        own_.push_back(DueReply{
+            nowMs, order_++, {visca::kBroadcastHeader, 0x30, next, visca::kTerminator}, false, 0});
         return;
     }
-    if (sameBytes(frame.bytes, kClearAll)) {
+    if (sameBytes(message.bytes, kClearAll)) {
         for (Camera &camera : cameras_)
             camera.clearActivity(nowMs);
-        own_.push_back(DueReply{nowMs, order_++, frame.bytes, false, 0});
+        own_.push_back(
+            DueReply{nowMs, order_++, {message.bytes.begin(), message.bytes.end()}, false, 0});
     }
 }
 

@@ -16,7 +16,7 @@
 
 #include "sim/engine/camera.h"
 #include "sim/engine/chain_config.h"
-#include "sim/engine/frame_splitter.h"
+#include "visca/framer.h"
 
 namespace sim {
 
@@ -48,8 +48,8 @@ public:
     const ChainConfig &config() const { return config_; }
 
 private:
-    void route(const SplitFrame &frame, TimeMs nowMs);
-    void broadcast(const SplitFrame &frame, TimeMs nowMs);
+    void route(const visca::Message &message, TimeMs nowMs);
+    void broadcast(const visca::Message &message, TimeMs nowMs);
     void putOnLine(const DueReply &reply);
 
     ChainConfig config_;
@@ -59,7 +59,7 @@ private:
     std::vector<DueReply> due_;  // scratch for poll
     std::deque<Emission> line_;  // emissions waiting for their time
     TimeMs lineFreeMs_ = 0;      // the line carries a split reply until then
-    FrameSplitter splitter_;
+    visca::Framer framer_;
 };
 
 }  // namespace sim

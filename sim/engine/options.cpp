@@ -152,6 +152,7 @@ Options:
                        garbage      sends a few stray bytes before every reply
                        split        writes every reply one byte at a time
   --trace            print every message received and sent, with a time stamp in ms
+                     and what it means ("Power inquiry", "Power: on")
   --help             show this text
   --version          print the version and exit
 

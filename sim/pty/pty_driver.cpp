@@ -92,8 +92,10 @@ void PtyDriver::readInput() {
         const std::span<const std::uint8_t> bytes(buffer, static_cast<std::size_t>(count));
         chain_.receive(bytes, now);
         if (!trace_) continue;
-        traceSplitter_.feed(bytes, [this, now](const SplitFrame &frame) {
-            trace_(TraceEvent{now, false, frame.bytes});
+        receivedFramer_.feed(bytes, [this, now](const visca::Message &message) {
+            decoder_.decode(0, visca::Direction::ToCamera, message, decoded_);
+            trace_(TraceEvent{
+                now, false, {message.bytes.begin(), message.bytes.end()}, decoded_.text});
         });
     }
 }
@@ -106,7 +108,10 @@ void PtyDriver::emitDue() {
     bool joinable = false;
     for (Emission &emission : due_) {
         if (outputBytes_ + emission.bytes.size() > kMaxQueuedBytes) continue;
-        if (trace_) trace_(TraceEvent{now, true, emission.bytes});
+        if (trace_) {
+            trace_(TraceEvent{now, true, emission.bytes,
+                              decode(sentFramer_, visca::Direction::FromCamera, emission.bytes)});
+        }
         outputBytes_ += emission.bytes.size();
         const bool split = emission.camera > 0 && chain_.config().faults[emission.camera - 1].split;
         if (joinable && !split) {
@@ -132,6 +137,17 @@ void PtyDriver::flushOutput() {
         outputOffset_ = 0;
         output_.pop_front();
     }
+}
+
+std::string PtyDriver::decode(visca::Framer &framer, visca::Direction direction,
+                              std::span<const std::uint8_t> bytes) {
+    std::string text;
+    framer.feed(bytes, [&](const visca::Message &message) {
+        decoder_.decode(0, direction, message, decoded_);
+        if (!text.empty()) text += "; ";
+        text += decoded_.text;
+    });
+    return text;
 }
 
 }  // namespace sim

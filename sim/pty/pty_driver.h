@@ -18,8 +18,9 @@
 #include <vector>
 
 #include "sim/engine/chain.h"
-#include "sim/engine/frame_splitter.h"
 #include "sim/pty/pty_device.h"
+#include "visca/decoder.h"
+#include "visca/framer.h"
 
 namespace sim {
 
@@ -27,6 +28,9 @@ struct TraceEvent {
     TimeMs timeMs = 0;  // milliseconds since the driver was made
     bool sent = false;  // false: a message received from the client
     std::vector<std::uint8_t> bytes;
+    // What the messages these bytes complete mean ("Power inquiry", "Power: on"), joined
+    // by "; "; empty when they complete none (a byte of a split reply).
+    std::string decoded;
 };
 
 using TraceCallback = std::function<void(const TraceEvent &)>;
@@ -61,11 +65,17 @@ private:
     void readInput();
     void emitDue();
     void flushOutput();
+    // The decoded text of the messages `bytes` complete in that direction.
+    std::string decode(visca::Framer &framer, visca::Direction direction,
+                       std::span<const std::uint8_t> bytes);
 
     PtyDevice device_;
     Chain chain_;
     TraceCallback trace_;
-    FrameSplitter traceSplitter_;
+    visca::Framer receivedFramer_;  // for the trace only
+    visca::Framer sentFramer_;
+    visca::Decoder decoder_;
+    visca::Decoded decoded_;
     std::vector<Emission> due_;
     std::deque<std::vector<std::uint8_t>> output_;  // writes not yet taken by the terminal
     std::size_t outputOffset_ = 0;                  // bytes of output_.front() already sent

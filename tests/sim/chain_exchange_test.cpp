@@ -97,6 +97,7 @@ const ExchangeCase kCases[] = {
     {"NoCameraAtAddress4", {{0, "84 09 04 00 FF"}, {1, "84 01 04 07 02 FF"}}, {}},
     {"NoCameraAtAddress7", {{0, "87 01 00 01 FF"}}, {}},
     {"StrayBytesIgnored", {{0, "12 34 FF 81 09 04 00 FF"}}, {{0, "90 50 02 FF"}}},
+    {"StrayBytesWithoutTerminatorSkipped", {{0, "12 34 81 09 04 00 FF"}}, {{0, "90 50 02 FF"}}},
     {"ReplyHeadersIgnored", {{0, "90 41 FF"}}, {}},
     {"PanTiltMoveTakesDistanceOverSpeed",
      // pan 0 -> 300 at speed 18h: 300 / (24 * 0.1) = 125 ms after the acknowledge

@@ -102,6 +102,28 @@ TEST(PtyDriver, TraceSeesMessagesBothWays) {
     EXPECT_GE(events[2].timeMs - events[0].timeMs, 55.0);
 }
 
+TEST(PtyDriver, TraceSaysWhatEachMessageMeans) {
+    PtyDriver driver(chainOf(1));
+    std::mutex mutex;
+    std::vector<std::string> decoded;
+    driver.setTrace([&](const TraceEvent &event) {
+        std::lock_guard lock(mutex);
+        decoded.push_back(event.decoded);
+    });
+    driver.start();
+    PtyClient client(driver.devicePath());
+    ASSERT_TRUE(client.send(hex("81 09 04 47 FF")));
+    ASSERT_EQ(client.receive(7, kLimit).size(), 7u);
+    ASSERT_TRUE(client.send(hex("81 01 04 07 02 FF")));
+    ASSERT_EQ(client.receive(6, kLimit).size(), 6u);
+    driver.stop();
+    EXPECT_EQ(decoded, (std::vector<std::string>{"Zoom position inquiry",
+                                                 "Zoom position: 0x0000 (about \xC3\x97"
+                                                 "1.0)",
+                                                 "Zoom Tele", "Acknowledge, socket 1",
+                                                 "Completion, socket 1"}));
+}
+
 TEST(PtyDriver, TraceShowsRepliesSentTogetherOneByOne) {
     PtyDriver driver(chainOf(2));
     std::mutex mutex;

@@ -22,6 +22,7 @@ int runApplication(int argc, char **argv, const std::string &simulated, int came
     mainPanel = LoadPanel(0, kResourceFile, PANEL_MAIN);
     if (mainPanel < 0) return -1;
     installPortLostHandler();
+    installQuitOnClose(mainPanel);
     startUpHooks();
     LoadSetting(GetPanelMenuBar(mainPanel), 0, nullptr, mainPanel);
     if (!simulated.empty()) {

@@ -58,6 +58,10 @@ int quelvaneMain(int argc, char **argv) {
         std::fputs(controlCatalogue().c_str(), stdout);
         return 0;
     }
+    if (const std::string reason = platform::missingDisplay(argc, argv); !reason.empty()) {
+        std::fprintf(stderr, "%s\n", reason.c_str());
+        return 1;
+    }
     for (const auto &[port, device] : options.ports) platform::mapPortToDevice(port, device);
     std::string simulated;
     if (options.simulate > 0) {

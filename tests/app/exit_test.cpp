@@ -1,6 +1,8 @@
 // The ways out of the program: the close box of the main window takes the road of Quit.
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
+#include <QProcess>
 #include <QWindow>
 #include <functional>
 
@@ -99,5 +101,60 @@ TEST_F(CloseBox, EndsARunningIrisSweep) {
     EXPECT_EQ(ConnectStatus, 0);
     EXPECT_TRUE(support::readFile(kSettingsFileName).starts_with("BaudRate = "));
 }
+
+// ---- no display -------------------------------------------------------------------------
+
+struct DisplayCase {
+    const char *name;
+    QStringList arguments;
+    const char *platform;  // QT_QPA_PLATFORM; nullptr: unset
+    int exitCode;
+    const char *standardError;  // exactly
+    const char *standardOutputStart;
+};
+
+void PrintTo(const DisplayCase &c, std::ostream *os) {
+    *os << c.name;
+}
+
+const char *const kNoDisplay = "no display: set DISPLAY or use QT_QPA_PLATFORM=offscreen\n";
+
+// clang-format off
+const DisplayCase kDisplayCases[] = {
+    {"DefaultPlatform", {},                    nullptr,         1, kNoDisplay, ""},
+    {"XcbChosen",       {},                    "xcb",           1, kNoDisplay, ""},
+    {"WaylandChosen",   {},                    "wayland",       1, kNoDisplay, ""},
+    {"XcbByArgument",   {"-platform", "xcb"},  "offscreen",     1, kNoDisplay, ""},
+    {"WithSimulation",  {"--simulate", "2"},   nullptr,         1, kNoDisplay, ""},
+    {"Help",            {"--help"},            nullptr,         0, "", "Usage: quelvane"},
+    {"ControlList",     {"--list-controls"},   nullptr,         0, "", "# Quelvane controls"},
+};
+// clang-format on
+
+class WithoutDisplay : public ::testing::TestWithParam<DisplayCase> {};
+
+// The binary itself, started with no display in its environment: one line and a clean end
+// instead of Qt's abort.
+TEST_P(WithoutDisplay, SaysSoAndEnds) {
+    const DisplayCase &c = GetParam();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    if (c.platform) environment.insert(QStringLiteral("QT_QPA_PLATFORM"), c.platform);
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.setWorkingDirectory(QDir::tempPath());
+    process.start(QStringLiteral(QUELVANE_BINARY), c.arguments);
+    ASSERT_TRUE(process.waitForFinished(60000)) << "still running";
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), c.exitCode);
+    const std::string error = process.readAllStandardError().toStdString();
+    EXPECT_EQ(error, c.standardError);
+    EXPECT_TRUE(process.readAllStandardOutput().toStdString().starts_with(c.standardOutputStart));
+}
+
+INSTANTIATE_TEST_SUITE_P(Starts, WithoutDisplay, ::testing::ValuesIn(kDisplayCases),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 }  // namespace

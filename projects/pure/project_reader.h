@@ -27,9 +27,9 @@ SectionNameParts splitSectionName(std::string_view name);
 // (Order and Path stay the caller's). Returns 0, or -1 when the first section is not "Name";
 // then `project` is untouched. Commands are read from their sections by position, in file
 // order, so two sections of the same name each give their own command. A key that is
-// missing or not a valid number leaves its field 0; a missing or out-of-range NameLen or
-// HintLen never sizes anything: the text is cut to length - 1 characters and the length
-// is cut down to what the text holds + 1.
+// missing or not a valid number leaves its field 0. A text keeps at most NameLen - 1 (HintLen
+// - 1) characters; the length itself is kept as the file has it unless it is larger than the
+// file the document was read from, when it is cut down to what the text holds + 1 (noted).
 int readProjectDocument(const platform::IniDocument &document, ProjectInfo &project,
                         ProjectNotes &notes);
 

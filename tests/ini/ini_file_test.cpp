@@ -87,6 +87,8 @@ TEST_F(IniFileTest, ReadsALargeFileAsItsText) {
     IniDocument fromText;
     fromText.readFromText(text);
     ASSERT_EQ(Ini_ReadFromFile(ini_, target.c_str()), kIniOk);
+    EXPECT_EQ(ini_->sourceBytes(), text.size());
+    EXPECT_EQ(fromText.sourceBytes(), text.size());
     EXPECT_EQ(ini_->writeToText(), fromText.writeToText());
     EXPECT_EQ(testing::dumpIni(*ini_), testing::dumpIni(fromText));
 }

@@ -26,6 +26,25 @@ TEST_F(ProjectFile, ExampleLoadsAndSavesBackByteForByte) {
     EXPECT_TRUE(popups.empty());
 }
 
+// Files from elsewhere may declare more room for a text than the text takes; the length is
+// theirs to keep.
+TEST_F(ProjectFile, DeclaredLengthsLargerThanTheTextsSurviveLoadAndSave) {
+    ProjectInfo roomy = project("Demo", {command(2, "81 01 04 07 02 FF", 0, 0, 0, "abcde"),
+                                         command(4, "81 09 04 47 FF", 0, 0, 0,
+                                                 std::string(248, 'h'))});
+    roomy.NameLen = 40;
+    roomy.CommandList[0].HintLen = 50;
+    roomy.CommandList[1].HintLen = 400;
+    const std::string original = workDir_ + "/roomy.ini", copy = workDir_ + "/copy.ini";
+    ASSERT_EQ(SaveProjectIni(original, roomy), 0);
+    ProjectInfo loaded;
+    ASSERT_EQ(LoadProjectIni(original, loaded), 0);
+    EXPECT_EQ(loaded, roomy);
+    ASSERT_EQ(SaveProjectIni(copy, loaded), 0);
+    EXPECT_EQ(readFile(copy), readFile(original));
+    EXPECT_EQ(log(), "");
+}
+
 TEST_F(ProjectFile, SavingReplacesTheWholeFile) {
     writeFile(workDir_ + "/p.ini", kExampleFile + "[Extra]\r\nKey = 1\r\n\r\n");
     ASSERT_EQ(SaveProjectIni(workDir_ + "/p.ini", project("")), 0);

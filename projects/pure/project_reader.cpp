@@ -74,9 +74,9 @@ void readName(const IniSection &section, std::uint64_t fileBytes, ProjectInfo &p
                                        length));
     } else if (length > 0) {
         bool cut = false;
-        project.NameLen = static_cast<std::int32_t>(
-            sizedText(section, kProjectNameKey, static_cast<std::uint64_t>(length), fileBytes,
-                      project.ProjectName, cut));
+        project.NameLen = static_cast<std::int32_t>(sizedText(section, kProjectNameKey,
+                                                              static_cast<std::uint64_t>(length),
+                                                              fileBytes, project.ProjectName, cut));
         if (cut) {
             notes.log.push_back(formatNote("LoadIniFileFunction: NameLen %" PRId32
                                            " larger than the name, %" PRId32 " used\n",

@@ -29,9 +29,9 @@ TEST_F(ProjectFile, ExampleLoadsAndSavesBackByteForByte) {
 // Files from elsewhere may declare more room for a text than the text takes; the length is
 // theirs to keep.
 TEST_F(ProjectFile, DeclaredLengthsLargerThanTheTextsSurviveLoadAndSave) {
-    ProjectInfo roomy = project("Demo", {command(2, "81 01 04 07 02 FF", 0, 0, 0, "abcde"),
-                                         command(4, "81 09 04 47 FF", 0, 0, 0,
-                                                 std::string(248, 'h'))});
+    ProjectInfo roomy =
+        project("Demo", {command(2, "81 01 04 07 02 FF", 0, 0, 0, "abcde"),
+                         command(4, "81 09 04 47 FF", 0, 0, 0, std::string(248, 'h'))});
     roomy.NameLen = 40;
     roomy.CommandList[0].HintLen = 50;
     roomy.CommandList[1].HintLen = 400;

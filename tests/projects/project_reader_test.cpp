@@ -220,8 +220,8 @@ std::vector<ReadCase> readCases() {
          nameSection() + "[Command 1]\nHintLen = 118\nHint = \"ab\"\n" +
              "[Command 2]\nHintLen = 119\nHint = \"cd\"\n",
          0,
-         project("Demo", {withHintLen(command(0, "", 0, 0, 0, "ab"), 118),
-                          command(0, "", 0, 0, 0, "cd")}),
+         project("Demo",
+                 {withHintLen(command(0, "", 0, 0, 0, "ab"), 118), command(0, "", 0, 0, 0, "cd")}),
          {"LoadIniFileFunction: HintLen 119 larger than the hint of [Command 2], 3 used\n"},
          {}},
         {"huge HintLen is cut to the hint",

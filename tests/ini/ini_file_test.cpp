@@ -1,9 +1,12 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -96,8 +99,23 @@ TEST_F(IniFileTest, ReadsALargeFileAsItsText) {
 TEST_F(IniFileTest, ReadingAMissingFileFailsAndKeepsTheObject) {
     const std::string before = ini_->writeToText();
     EXPECT_EQ(Ini_ReadFromFile(ini_, (dir_ / "missing.ini").c_str()), kIniErrFileOpen);
+    EXPECT_EQ(lastIniFileError(), "No such file or directory");
     EXPECT_EQ(Ini_ReadFromFile(ini_, dir_.c_str()), kIniErrFileRead);
+    EXPECT_EQ(lastIniFileError(), "not a regular file");
     EXPECT_EQ(ini_->writeToText(), before);
+}
+
+TEST_F(IniFileTest, APipeIsRefusedWithoutWaitingForAWriter) {
+    const fs::path fifo = dir_ / "x.ini";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    auto reading =
+        std::async(std::launch::async, [&] { return Ini_ReadFromFile(ini_, fifo.c_str()); });
+    if (reading.wait_for(std::chrono::seconds(20)) == std::future_status::timeout) {
+        ADD_FAILURE() << "still waiting on the pipe";
+        ::close(::open(fifo.c_str(), O_WRONLY));  // lets the reader go
+    }
+    EXPECT_EQ(reading.get(), kIniErrFileRead);
+    EXPECT_EQ(lastIniFileError(), "not a regular file");
 }
 
 TEST_F(IniFileTest, FailureAtAnyStepKeepsTheOldFile) {
@@ -109,6 +127,7 @@ TEST_F(IniFileTest, FailureAtAnyStepKeepsTheOldFile) {
         writeOld(target);
         setIniWriteFaultForTesting(fault);
         EXPECT_LT(Ini_WriteToFile(ini_, target.c_str()), 0);
+        EXPECT_FALSE(lastIniFileError().empty());
         EXPECT_EQ(readAll(target), kOldContent);
         EXPECT_EQ(listDirectory(dir_), std::vector<std::string>{"project.ini"});
     }

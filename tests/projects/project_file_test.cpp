@@ -1,4 +1,11 @@
 // The project file through the application: the message log, popups and real files.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <future>
+
+#include "platform/ini/ini_file.h"
 #include "projects/project_file.h"
 #include "tests/projects/project_fixture.h"
 #include "tests/projects/project_test_util.h"
@@ -55,7 +62,8 @@ TEST_F(ProjectFile, SavingReplacesTheWholeFile) {
 TEST_F(ProjectFile, MissingFileIsLoggedAndTheRecordKept) {
     ProjectInfo record = project("Keep", {command(6)});
     EXPECT_EQ(LoadProjectIni(workDir_ + "/missing.ini", record), -1);
-    EXPECT_EQ(log(), "Inifile Error: reading Inifile");
+    EXPECT_EQ(log(), "Inifile Error: reading Inifile " + workDir_ +
+                         "/missing.ini: No such file or directory\n");
     EXPECT_EQ(record, project("Keep", {command(6)}));
 }
 
@@ -83,8 +91,8 @@ TEST_F(ProjectFile, FailedWriteIsLoggedAndNothingIsReplaced) {
     std::filesystem::create_directory(path);
     writeFile(path + "/inside.txt", "keep");
     EXPECT_EQ(SaveProjectIni(path, project("New")), -1);
-    EXPECT_EQ(log(),
-              "Inifile Error: writing Inifile \"" + path + "\" failed, the project is not saved\n");
+    EXPECT_EQ(log(), "Inifile Error: writing Inifile \"" + path +
+                         "\" failed: Is a directory; the project is not saved\n");
     EXPECT_EQ(readFile(path + "/inside.txt"), "keep");
     EXPECT_EQ(filesInWorkDir(), (std::vector<std::string>{"demo.ini", "taken.ini"}));
 }
@@ -94,6 +102,36 @@ TEST_F(ProjectFile, WriteIntoMissingDirectoryIsLogged) {
     EXPECT_EQ(SaveProjectIni(path, project("P")), -1);
     EXPECT_NE(log().find("Inifile Error: writing Inifile \"" + path + "\" failed"),
               std::string::npos);
+}
+
+TEST_F(ProjectFile, FullDiskIsNamedInTheLog) {
+    platform::setIniWriteFaultForTesting(platform::IniWriteFault::kWrite);
+    const int result = SaveProjectIni(examplePath, project("P"));
+    platform::setIniWriteFaultForTesting(platform::IniWriteFault::kNone);
+    EXPECT_EQ(result, -1);
+    EXPECT_EQ(log(), "Inifile Error: writing Inifile \"" + examplePath +
+                         "\" failed: No space left on device; the project is not saved\n");
+    EXPECT_EQ(readFile(examplePath), kExampleFile);
+}
+
+// A pipe, a device or a directory named like a project is refused at once: reading a pipe
+// would wait for a writer for good.
+TEST_F(ProjectFile, ThingsThatAreNotRegularFilesAreRefused) {
+    const std::string fifo = workDir_ + "/x.ini";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string &path : {fifo, std::string("/dev/null"), workDir_}) {
+        clearLog();
+        ProjectInfo record = project("Keep");
+        auto loading = std::async(std::launch::async, [&] { return LoadProjectIni(path, record); });
+        if (loading.wait_for(std::chrono::seconds(20)) == std::future_status::timeout) {
+            ADD_FAILURE() << path << " is still being read";
+            ::close(::open(fifo.c_str(), O_WRONLY));  // lets the waiting reader go
+        }
+        EXPECT_EQ(loading.get(), -1) << path;
+        EXPECT_EQ(record, project("Keep")) << path;
+        settle(1);
+        EXPECT_EQ(log(), "Inifile Error: reading Inifile " + path + ": not a regular file\n");
+    }
 }
 
 TEST_F(ProjectFile, PathsLongerThan255CharactersWork) {

@@ -1,4 +1,5 @@
 // New, load, save and save as through the buttons, with scripted file dialogs.
+#include "platform/ini/ini_file.h"
 #include "platform/ui.h"
 #include "platform/util.h"
 #include "projects/project_file.h"
@@ -134,6 +135,24 @@ TEST_F(ProjectFlow, SaveAsWritesTheChosenFileAndKeepsItAsPath) {
     EXPECT_NE(statusText().find("File: " + copy), std::string::npos);
 }
 
+// A save that failed leaves no doubt in the status bar; the next one that works clears it.
+TEST_F(ProjectFlow, FailedSaveAsIsNotShownAsSaved) {
+    load(examplePath);
+    const std::string copy = workDir_ + "/copy.ini";
+    answerFile(copy, VAL_NEW_FILE_SELECTED);
+    platform::setIniWriteFaultForTesting(platform::IniWriteFault::kWrite);
+    commit(mainPanel, MAIN_SAVEPROJECTAS);
+    platform::setIniWriteFaultForTesting(platform::IniWriteFault::kNone);
+    EXPECT_FALSE(std::filesystem::exists(copy));
+    EXPECT_NE(statusText().find("File: " + copy + " (not saved: No space left on device)"),
+              std::string::npos)
+        << statusText();
+    commit(mainPanel, MAIN_SAVEPROJECT);
+    EXPECT_EQ(readFile(copy), kExampleFile);
+    EXPECT_EQ(statusText(), "Current project: \"Demo\"   File: " + copy +
+                                "   Commands: 2   Projects in the list: 1");
+}
+
 TEST_F(ProjectFlow, NewWithCancelledDialogIsAppendedWithoutPath) {
     createProject("NoFile", "");
     ASSERT_EQ(IniFileList.size(), 1u);
@@ -223,7 +242,8 @@ TEST_F(ProjectFlow, FailedLoadAddsNothingAndKeepsTheCurrentProject) {
     load(workDir_ + "/setup.ini");
     EXPECT_EQ(IniFileList.size(), 1u);
     EXPECT_EQ(ptSelectCommandList, &IniFileList[0]);
-    EXPECT_EQ(log(), "Inifile Error: reading Inifile");
+    EXPECT_EQ(log(), "Inifile Error: reading Inifile " + workDir_ +
+                         "/missing.ini: No such file or directory\n");
     EXPECT_EQ(popups, (std::vector<support::Popup>{{"Load Project", "Please Select Other file"}}));
 }
 

@@ -89,10 +89,24 @@ void InitProjectList() {
     showCurrentProject();
 }
 
+namespace {
+
+// A long name is cut for the status bar (at a character's start) and ends in "...".
+std::string shownName(const std::string &name) {
+    constexpr std::size_t kShown = 64;
+    if (name.size() <= kShown) return name;
+    std::size_t end = kShown - 3;
+    while (end > 0 && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80)
+        --end;  // a UTF-8 continuation byte
+    return name.substr(0, end) + "...";
+}
+
+}  // namespace
+
 std::string currentProjectText() {
     const ProjectInfo &p = *ptSelectCommandList;
     std::string text = "Current project: ";
-    text += p.NameLen > 0 ? "\"" + p.ProjectName + "\"" : std::string("(none)");
+    text += p.NameLen > 0 ? "\"" + shownName(p.ProjectName) + "\"" : std::string("(none)");
     text += "   File: " + (p.Path.empty() ? std::string("(none)") : p.Path);
     if (!unsavedBecause.empty()) text += " (not saved: " + unsavedBecause + ")";
     text += "   Commands: " + std::to_string(p.CommandList.size());

@@ -33,6 +33,17 @@ void PrintTo(const ReadCase &c, std::ostream *os) {
     *os << c.what;
 }
 
+// A value written as " Line" items of 80 characters each, as saving splits a long one.
+std::string lineItems(const std::string &key, const std::string &value) {
+    std::string items;
+    for (std::size_t at = 0, n = 1; at < value.size(); at += 80, ++n) {
+        char number[8];
+        std::snprintf(number, sizeof number, "%04zu", n);
+        items += key + " Line" + number + " = \"" + value.substr(at, 80) + "\"\n";
+    }
+    return items;
+}
+
 ProjectInfo withNameLen(ProjectInfo p, std::int32_t length) {
     p.NameLen = length;
     return p;
@@ -223,6 +234,25 @@ std::vector<ReadCase> readCases() {
          project("Demo",
                  {withHintLen(command(0, "", 0, 0, 0, "ab"), 118), command(0, "", 0, 0, 0, "cd")}),
          {"LoadIniFileFunction: HintLen 119 larger than the hint of [Command 2], 3 used\n"},
+         {}},
+        {"a name longer than anyone types is cut",
+         nameSection("NameLen = 10001\n" + lineItems("Project Name", std::string(10000, 'n'))),
+         0,
+         project(std::string(projects::kLongestText, 'n')),
+         {"LoadIniFileFunction: Project Name longer than 4096 characters, cut to them\n"},
+         {}},
+        {"a hint longer than anyone types is cut",
+         nameSection() + "[Command 1]\nHintLen = 5001\n" +
+             lineItems("Hint", std::string(5000, 'h')),
+         0,
+         project("Demo", {command(0, "", 0, 0, 0, std::string(projects::kLongestText, 'h'))}),
+         {"LoadIniFileFunction: Hint of [Command 1] longer than 4096 characters, cut to them\n"},
+         {}},
+        {"a long hint with a small HintLen keeps its length",
+         nameSection() + "[Command 1]\nHintLen = 100\n" + lineItems("Hint", std::string(5000, 'h')),
+         0,
+         project("Demo", {command(0, "", 0, 0, 0, std::string(99, 'h'))}),
+         {},
          {}},
         {"huge HintLen is cut to the hint",
          nameSection() + "[Command 4]\nHintLen = 4294967295\nHint = \"abc\"\n",

@@ -15,28 +15,12 @@
 #include <vector>
 
 #include "platform/ini/ini_kit.h"
+#include "tests/ini/ini_test_util.h"
 
 namespace platform {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr char kOldContent[] = "[Old]\r\nk = 1\r\n\r\n";
-
-std::string readAll(const fs::path &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-std::vector<std::string> listDirectory(const fs::path &dir) {
-    std::vector<std::string> names;
-    for (const auto &entry : fs::directory_iterator(dir))
-        names.push_back(entry.path().filename());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 // The id of a process that has ended (and been reaped).
 pid_t goneProcess() {
@@ -46,24 +30,21 @@ pid_t goneProcess() {
     return child;
 }
 
-class IniCrash : public ::testing::Test {
+class IniCrash : public testing::TempDirTest {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "ini_crash_test.XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
+        TempDirTest::SetUp();
         target_ = dir_ / "project.ini";
         ini_ = Ini_New(0);
         ASSERT_NE(ini_, nullptr);
     }
     void TearDown() override {
         Ini_Dispose(ini_);
-        fs::remove_all(dir_);
+        TempDirTest::TearDown();
     }
-    void writeOld() { std::ofstream(target_, std::ios::binary) << kOldContent; }
+    void writeOld() { testing::writeOld(target_); }
     void touch(const std::string &name) { std::ofstream(dir_ / name) << "left over"; }
 
-    fs::path dir_;
     fs::path target_;
     IniText ini_ = nullptr;
 };
@@ -96,7 +77,7 @@ TEST_F(IniCrash, TemporaryFilesOfGoneProcessesGoAtTheNextSave) {
     expected.push_back("project.ini");
     expected.push_back("x.ini.tmp" + gone + ".0");
     std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(listDirectory(dir_), expected);
+    EXPECT_EQ(testing::listDirectory(dir_), expected);
 }
 
 // A child process saves a large file over and over and is killed at a random moment.
@@ -128,17 +109,17 @@ TEST_F(IniCrash, KilledWhileSavingLeavesTheOldOrTheNewFileAndNoStrayOne) {
         std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));  // the kill point
         ::kill(child, SIGKILL);
         ::waitpid(child, nullptr, 0);
-        const std::string content = readAll(target_);
-        ASSERT_TRUE(content == kOldContent || content == newContent)
+        const std::string content = testing::readAll(target_);
+        ASSERT_TRUE(content == testing::kOldContent || content == newContent)
             << "kill " << kill << ": a file of " << content.size() << " bytes";
-        (content == kOldContent ? oldKept : newKept)++;
-        straysRightAfter += static_cast<int>(listDirectory(dir_).size()) - 1;
+        (content == testing::kOldContent ? oldKept : newKept)++;
+        straysRightAfter += static_cast<int>(testing::listDirectory(dir_).size()) - 1;
     }
     std::printf("%d kills: %d old, %d new, %d stray files right after them\n", kKills, oldKept,
                 newKept, straysRightAfter);
     ASSERT_EQ(Ini_PutInt(ini_, "Last", "k", 1), kIniOk);
     ASSERT_EQ(Ini_WriteToFile(ini_, target_.c_str()), kIniOk);
-    EXPECT_EQ(listDirectory(dir_), std::vector<std::string>{"project.ini"});
+    EXPECT_EQ(testing::listDirectory(dir_), std::vector<std::string>{"project.ini"});
 }
 
 }  // namespace

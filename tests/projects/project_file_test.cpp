@@ -1,14 +1,11 @@
 // The project file through the application: the message log, popups and real files.
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
-
-#include <future>
 
 #include "platform/ini/ini_file.h"
 #include "projects/project_file.h"
 #include "tests/projects/project_fixture.h"
 #include "tests/projects/project_test_util.h"
+#include "tests/support/pipe_guard.h"
 
 namespace {
 
@@ -122,14 +119,10 @@ TEST_F(ProjectFile, ThingsThatAreNotRegularFilesAreRefused) {
     for (const std::string &path : {fifo, std::string("/dev/null"), workDir_}) {
         clearLog();
         ProjectInfo record = project("Keep");
-        auto loading = std::async(std::launch::async, [&] { return LoadProjectIni(path, record); });
-        if (loading.wait_for(std::chrono::seconds(20)) == std::future_status::timeout) {
-            ADD_FAILURE() << path << " is still being read";
-            ::close(::open(fifo.c_str(), O_WRONLY));  // lets the waiting reader go
-        }
-        EXPECT_EQ(loading.get(), -1) << path;
+        support::PipeGuard guard(fifo, std::chrono::seconds(20));
+        EXPECT_EQ(LoadProjectIni(path, record), -1) << path;
+        EXPECT_FALSE(guard.finish()) << path << " was waited on";
         EXPECT_EQ(record, project("Keep")) << path;
-        settle(1);
         EXPECT_EQ(log(), "Inifile Error: reading Inifile " + path + ": not a regular file\n");
     }
 }

@@ -4,6 +4,8 @@
 void installPortLostHandler();
 // Closes the port if it is open and ends the wait for a lost one.
 void closeSerialLinkAtQuit();
+// Closing the main window quits as the Quit button does.
+void installQuitOnClose(int panel);
 // Writes "setup.ini" (or another settings file) from the baud-rate ring and the port
 // number control, or from settings loaded while the port was open that wait for its
 // closing. False when the file could not be written; the log and a warning in the window

@@ -13,14 +13,26 @@ void quitApplication() {
     QuitUserInterface(0);
 }
 
+// The main window's close box is one more way out, and takes the same road as Quit.
+int mainPanelEvent(int, int event, void *, int, int) {
+    if (event == EVENT_CLOSE) quitApplication();
+    return 0;
+}
+
 }  // namespace
+
+void installQuitOnClose(int panel) {
+    InstallPanelCallback(panel, mainPanelEvent, nullptr);
+}
 
 int Quit(int, int, int event, void *, int, int) {
     if (event == EVENT_COMMIT) quitApplication();
     return 0;
 }
 
-void MenuQuit(int, int, void *, int) { quitApplication(); }
+void MenuQuit(int, int, void *, int) {
+    quitApplication();
+}
 
 void SetMachine(int menuBar, int menuItem, void *, int) {
     int type = menuItem == MENUBAR_MACHINE_TYPE1 ? 1 : menuItem == MENUBAR_MACHINE_TYPE2 ? 2 : 0;

@@ -23,6 +23,7 @@ int runApplication(int argc, char **argv, const std::string &simulated, int came
     mainPanel = LoadPanel(0, kResourceFile, PANEL_MAIN);
     if (mainPanel < 0) return -1;
     installPortLostHandler();
+    installQuitOnClose(mainPanel);
     startUpHooks();
     showFilePlaces();
     LoadSetting(GetPanelMenuBar(mainPanel), 0, nullptr, mainPanel);
@@ -60,6 +61,10 @@ int quelvaneMain(int argc, char **argv) {
     if (options.listControls) {
         std::fputs(controlCatalogue().c_str(), stdout);
         return 0;
+    }
+    if (const std::string reason = platform::missingDisplay(argc, argv); !reason.empty()) {
+        std::fprintf(stderr, "%s\n", reason.c_str());
+        return 1;
     }
     useFilePlaces(options.userFolders);
     for (const auto &[port, device] : options.ports) platform::mapPortToDevice(port, device);

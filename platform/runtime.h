@@ -1,10 +1,17 @@
 // The run-time the user interface needs, brought up once at start and down at the end.
 #pragma once
 #include <memory>
+#include <string>
 
 class QApplication;
 
 namespace platform {
+
+// What keeps the user interface from coming up on this machine, as one line for the
+// operator, or an empty text when nothing does. On Linux a window needs an X or Wayland
+// display unless another platform plugin is chosen (-platform, QT_QPA_PLATFORM); without one
+// Qt would abort the process. Ask before a Runtime exists.
+std::string missingDisplay(int argc, char **argv);
 
 class Runtime {
 public:

@@ -85,6 +85,43 @@ int RemovePopup(int panel) {
     return 0;
 }
 
+namespace {
+
+// Hands the close of a panel's window to the panel callback instead of hiding the window.
+class CloseToCallback : public QObject {
+public:
+    CloseToCallback(QWidget *window, int panel, PanelCallback callback, void *data)
+        : QObject(window), panel_(panel), callback_(callback), data_(data) {
+        setObjectName(kName);
+        window->installEventFilter(this);
+    }
+    static constexpr const char *kName = "platform.closeToCallback";
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override {
+        if (event->type() != QEvent::Close) return false;
+        event->ignore();
+        callback_(panel_, EVENT_CLOSE, data_, 0, 0);
+        return true;
+    }
+
+private:
+    int panel_;
+    PanelCallback callback_;
+    void *data_;
+};
+
+}  // namespace
+
+int InstallPanelCallback(int panel, PanelCallback callback, void *callbackData) {
+    platform::PanelRec *p = UiRegistry::instance().panel(panel);
+    if (!p || !p->widget) return kNoSuchPanel;
+    delete p->widget->findChild<QObject *>(QString::fromLatin1(CloseToCallback::kName),
+                                           Qt::FindDirectChildrenOnly);
+    if (callback) new CloseToCallback(p->widget, panel, callback, callbackData);
+    return 0;
+}
+
 int FindPanel(int resourceId) { return UiRegistry::instance().findPanel(resourceId); }
 
 int GetPanelMenuBar(int panel) {

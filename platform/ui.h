@@ -8,6 +8,7 @@
 constexpr int EVENT_COMMIT = 1;
 constexpr int EVENT_RIGHT_CLICK = 5;
 constexpr int EVENT_TIMER_TICK = 15;
+constexpr int EVENT_CLOSE = 12;  // panel callbacks: the window's close box (or Alt+F4)
 
 enum CtrlAttribute {
     ATTR_DIMMED = 1,
@@ -35,6 +36,12 @@ int InstallPopup(int panel);  // shows a panel as a modal popup
 int RemovePopup(int panel);
 int FindPanel(int resourceId);  // handle of the loaded panel of that resource, or -1
 int GetPanelMenuBar(int panel);
+// A callback for events of the panel itself rather than of one of its controls. While one
+// is installed, closing the panel's window is handed to it as EVENT_CLOSE and the window
+// stays as it is: the callback decides what closing means. nullptr removes it.
+using PanelCallback = int (*)(int panel, int event, void *callbackData, int eventData1,
+                              int eventData2);
+int InstallPanelCallback(int panel, PanelCallback callback, void *callbackData);
 // The text of a main window's status bar (a panel with a menu bar); replaces what was shown.
 int SetPanelStatusText(int panel, const char *text);
 // A passing message in the status bar of the window that holds `panel`, shown over the

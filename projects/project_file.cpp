@@ -1,6 +1,7 @@
 #include "projects/project_file.h"
 
 #include "app/quelvane.h"
+#include "platform/ini/ini_file.h"
 #include "platform/ui.h"
 #include "projects/pure/project_reader.h"
 #include "projects/pure/project_writer.h"
@@ -34,8 +35,8 @@ int SaveProjectIni(const std::string &path, const ProjectInfo &project) {
     projects::buildProjectDocument(holder.ini, project, notes);
     showProjectNotes(notes);
     if (Ini_WriteToFile(holder.ini, path.c_str()) < 0) {
-        ShowMessage("Inifile Error: writing Inifile \"%s\" failed, the project is not saved\n",
-                    path.c_str());
+        ShowMessage("Inifile Error: writing Inifile \"%s\" failed: %s; the project is not saved\n",
+                    path.c_str(), platform::lastIniFileError().c_str());
         return -1;
     }
     return 0;
@@ -48,7 +49,8 @@ int LoadProjectIni(const std::string &path, ProjectInfo &project) {
         return -1;
     }
     if (Ini_ReadFromFile(holder.ini, path.c_str()) < 0) {
-        ShowMessage("Inifile Error: reading Inifile");
+        ShowMessage("Inifile Error: reading Inifile %s: %s\n", path.c_str(),
+                    platform::lastIniFileError().c_str());
         return -1;
     }
     projects::ProjectNotes notes;

@@ -9,12 +9,14 @@
 
 // Replaces the file at `path` with `project`. Returns 0 when written; -1 when nothing was
 // written: no path (silently: the project has no file yet), no memory for the INI object,
-// or a failed write (both logged). The previous file survives a failed write.
+// or a failed write (both logged, a failed write with the file and the system's reason,
+// which platform::lastIniFileError() then holds). The previous file survives a failed write.
 int SaveProjectIni(const std::string &path, const ProjectInfo &project);
 
 // Fills NameLen, ProjectName, LogLen and CommandList of `project` from the file at `path`.
-// Returns 0, or -1 (logged or shown in a popup) when the file cannot be read or is not a
-// project file; `project` is then untouched.
+// Returns 0, or -1 (logged with the file and the system's reason, or shown in a popup) when
+// the file cannot be read (missing, no permission, not a regular file) or is not a project
+// file; `project` is then untouched.
 int LoadProjectIni(const std::string &path, ProjectInfo &project);
 
 // Put one item, logging "Inifile insert item Error <key> item already exists" when the

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "app/quelvane.h"
+#include "platform/ini/ini_file.h"
 #include "platform/ui.h"
 #include "platform/util.h"
 #include "projects/project_file.h"
@@ -15,6 +16,8 @@ namespace {
 
 ProjectInfo startUpProject;
 int newProjectPanel = -1;  // the new-project popup while it is shown
+// Why the last save of the current project failed; empty when it did not (or none was tried).
+std::string unsavedBecause;
 
 constexpr const char *kProjectPattern = "*.ini";
 constexpr const char *kSaveAsTitle = "Save as";
@@ -48,6 +51,17 @@ ProjectInfo *appendProject(ProjectInfo &&project, const char *errorTitle) {
     return &IniFileList.back();
 }
 
+// Saves the current project to its Path and remembers whether that worked.
+void saveCurrentProject() {
+    const bool saved = SaveProjectIni(ptSelectCommandList->Path, *ptSelectCommandList) == 0;
+    if (saved || ptSelectCommandList->Path.empty()) {
+        unsavedBecause.clear();
+        return;
+    }
+    unsavedBecause = platform::lastIniFileError();
+    if (unsavedBecause.empty()) unsavedBecause = "write failed";
+}
+
 void closeNewProjectPopup() {
     if (newProjectPanel < 0) return;
     RemovePopup(newProjectPanel);
@@ -71,14 +85,30 @@ void InitProjectList() {
     IniFileList.clear();
     startUpProject = ProjectInfo{};
     ptSelectCommandList = &startUpProject;
+    unsavedBecause.clear();
     showCurrentProject();
 }
+
+namespace {
+
+// A long name is cut for the status bar (at a character's start) and ends in "...".
+std::string shownName(const std::string &name) {
+    constexpr std::size_t kShown = 64;
+    if (name.size() <= kShown) return name;
+    std::size_t end = kShown - 3;
+    while (end > 0 && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80)
+        --end;  // a UTF-8 continuation byte
+    return name.substr(0, end) + "...";
+}
+
+}  // namespace
 
 std::string currentProjectText() {
     const ProjectInfo &p = *ptSelectCommandList;
     std::string text = "Current project: ";
-    text += p.NameLen > 0 ? "\"" + p.ProjectName + "\"" : std::string("(none)");
+    text += p.NameLen > 0 ? "\"" + shownName(p.ProjectName) + "\"" : std::string("(none)");
     text += "   File: " + (p.Path.empty() ? std::string("(none)") : p.Path);
+    if (!unsavedBecause.empty()) text += " (not saved: " + unsavedBecause + ")";
     text += "   Commands: " + std::to_string(p.CommandList.size());
     text += "   Projects in the list: " + std::to_string(IniFileList.size());
     return text;
@@ -109,6 +139,7 @@ int LoadINI(int, int, int event, void *, int, int) {
     if (LoadProjectIni(project.Path, project) != 0) return 0;
     if (ProjectInfo *appended = appendProject(std::move(project), kLoadTitle)) {
         ptSelectCommandList = appended;
+        unsavedBecause.clear();
     }
     showCurrentProject();
     return 0;
@@ -116,7 +147,7 @@ int LoadINI(int, int, int event, void *, int, int) {
 
 int SaveINI(int, int, int event, void *, int, int) {
     if (event != EVENT_COMMIT) return 0;
-    SaveProjectIni(ptSelectCommandList->Path, *ptSelectCommandList);
+    saveCurrentProject();
     showCurrentProject();
     return 0;
 }
@@ -124,7 +155,7 @@ int SaveINI(int, int, int event, void *, int, int) {
 int SaveAsINI(int, int, int event, void *, int, int) {
     if (event != EVENT_COMMIT) return 0;
     chooseProjectFile(kSaveAsTitle, VAL_SAVE_BUTTON, ptSelectCommandList->Path);
-    SaveProjectIni(ptSelectCommandList->Path, *ptSelectCommandList);
+    saveCurrentProject();
     showCurrentProject();
     return 0;
 }

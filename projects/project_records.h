@@ -1,6 +1,7 @@
 // The two records of a command project: the project and one stored command. The length
 // fields are kept because the project file carries them: a text of N characters has a
-// length of N + 1 (its terminating NUL counted), and a length of 0 means "no text".
+// length of at least N + 1 (its terminating NUL counted; a file may declare more room than
+// its text takes, and keeps that length when saved again), and a length of 0 means "no text".
 #pragma once
 #include <array>
 #include <cstdint>
@@ -13,7 +14,7 @@ struct CommandItem {
     std::uint32_t Repeat = 0;
     std::uint32_t Wait = 0;
     std::uint32_t GetResponse = 0;  // 0 = off
-    std::uint32_t HintLen = 0;      // Hint.size() + 1, or 0 for no hint
+    std::uint32_t HintLen = 0;      // at least Hint.size() + 1, or 0 for no hint
     std::string Hint;
 
     bool operator==(const CommandItem &) const = default;
@@ -21,7 +22,7 @@ struct CommandItem {
 
 struct ProjectInfo {
     std::int32_t Order = 0;    // sequence key in the project list; never stored in the file
-    std::int32_t NameLen = 0;  // ProjectName.size() + 1, or 0 for no name
+    std::int32_t NameLen = 0;  // at least ProjectName.size() + 1, or 0 for no name
     std::string ProjectName;
     std::int32_t LogLen = 0;  // read from the file when present; never written
     std::vector<CommandItem> CommandList;

@@ -114,6 +114,7 @@ std::size_t IniSection::removeAll(std::string_view key) {
 
 void IniDocument::clear() {
     sections_.clear();
+    sourceBytes_ = 0;
     invalidateIndex();
     lastFound_ = kIniNotFound;
 }

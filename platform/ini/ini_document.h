@@ -117,6 +117,8 @@ public:
     // Atomic: temp file in the same directory, fsync, rename over the target.
     int writeToFile(const std::string &path) const;
 
+    // Bytes of the text the contents were read from (0 for a document built by puts).
+    std::size_t sourceBytes() const { return sourceBytes_; }
     std::size_t sectionCount() const { return sections_.size(); }
     const std::vector<IniSection> &sections() const { return sections_; }
     // Items may be changed through the section; its name cannot, so the name index stays right.
@@ -158,6 +160,7 @@ private:
     }
 
     std::vector<IniSection> sections_;
+    std::size_t sourceBytes_ = 0;
     void invalidateIndex() {
         index_.clear();
         indexed_ = 0;

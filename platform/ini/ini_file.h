@@ -11,7 +11,8 @@ namespace platform {
 inline constexpr std::size_t kIniMaxFileSize = std::size_t{1} << 30;
 
 // Hands the file's bytes to `consume` in pieces, so a large file is never held whole; kIniOk or
-// a negative kIniErr* code (pieces may have been handed over before a failure).
+// a negative kIniErr* code (pieces may have been handed over before a failure). Only regular
+// files are read: a pipe, device or directory is refused before anything waits on it.
 int readIniFile(const std::string &path, const std::function<void(std::string_view)> &consume);
 
 // Hands every piece of the file's text to a sink; false when the sink refused one.
@@ -19,10 +20,17 @@ using IniTextProducer = std::function<bool(const std::function<bool(std::string_
 
 // Writes the text `produce` gives to a new temporary file next to `path`, syncs it, renames it
 // over `path` and syncs the directory. On failure the temporary file is removed and `path` is
-// untouched.
+// untouched. On Linux the temporary file has no name until it is complete, so a crash while
+// writing leaves nothing behind; a temporary file "<name>.tmp<pid>.<n>" beside `path` whose
+// process is gone (a crash elsewhere) is removed first. <name> is the target's or any "*.ini".
 int writeIniFileAtomically(const std::string &path, const IniTextProducer &produce);
 
-// Test seam: makes the next atomic writes fail at one step, as a full disk or a crash would.
+// Why the last file read or write of this thread failed, in the system's words ("No such file
+// or directory", "No space left on device", "not a regular file").
+const std::string &lastIniFileError();
+
+// Test seam: makes the next atomic writes fail at one step, as a full disk or a crash would
+// (creating: permission denied; writing: disk full; syncing: I/O error; renaming: busy).
 enum class IniWriteFault { kNone, kCreate, kWrite, kSync, kRename };
 void setIniWriteFaultForTesting(IniWriteFault fault);
 

@@ -65,6 +65,7 @@ IniTextReader::IniTextReader(IniDocument &document) : document_(document) {
 }
 
 void IniTextReader::feed(std::string_view piece) {
+    document_.sourceBytes_ += piece.size();
     while (!piece.empty()) {
         std::size_t end = 0;
         while (end < piece.size() && !isLineEnd(piece[end]))

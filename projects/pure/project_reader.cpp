@@ -41,26 +41,42 @@ std::uint32_t unsignedOrZero(const IniSection &section, std::string_view key) {
     return value;
 }
 
-// The item's decoded text as a C string holds it: up to its first NUL.
-std::string textOf(const IniSection &section, std::string_view key) {
+// The item's decoded text as a C string holds it: up to its first NUL, and at most
+// kLongestText characters (`tooLong` set when there were more). Only as much of the raw value
+// is decoded as can give those: each character comes from at most four raw bytes (\xhh).
+std::string textOf(const IniSection &section, std::string_view key, bool &tooLong) {
+    tooLong = false;
     const IniItem *item = itemOf(section, key);
     if (!item) return {};
-    std::string text = platform::unescapeIniValue(item->raw());
+    std::string text = platform::unescapeIniValue(item->raw().substr(0, 4 * (kLongestText + 2)));
     const std::size_t nul = text.find('\0');
     if (nul != std::string::npos) text.resize(nul);
+    tooLong = text.size() > kLongestText;
+    if (tooLong) text.resize(kLongestText);
     return text;
 }
 
-// A text of a buffer of `length` bytes: at most length - 1 characters. Returns the length
-// that fits the kept text, which is smaller than `length` when the item holds less.
+enum class Cut { kNone, kLargerThanFile, kLongerThanTyped };
+
+// A text read into a buffer of `length` bytes keeps at most length - 1 characters; memory goes
+// by the text itself, never by the length. A length up to the file's own size is kept as the
+// file declares it, also when the text is shorter (files from elsewhere come so, and saving
+// gives them back unchanged). A larger length cannot describe anything in the file, and a
+// text longer than kLongestText is cut: the length then becomes the kept text's length + 1.
 std::uint64_t sizedText(const IniSection &section, std::string_view key, std::uint64_t length,
-                        std::string &text) {
-    text = textOf(section, key);
-    if (text.size() >= length) text.resize(static_cast<std::size_t>(length - 1));
-    return text.size() + 1;
+                        std::uint64_t fileBytes, std::string &text, Cut &cut) {
+    bool tooLong = false;
+    text = textOf(section, key, tooLong);
+    if (text.size() >= length) {
+        text.resize(static_cast<std::size_t>(length - 1));
+        tooLong = false;
+    }
+    cut = tooLong ? Cut::kLongerThanTyped : length > fileBytes ? Cut::kLargerThanFile : Cut::kNone;
+    return cut == Cut::kNone ? length : text.size() + 1;
 }
 
-void readName(const IniSection &section, ProjectInfo &project, ProjectNotes &notes) {
+void readName(const IniSection &section, std::uint64_t fileBytes, ProjectInfo &project,
+              ProjectNotes &notes) {
     const std::int32_t length = signedOrZero(section, kNameLenKey);
     project.NameLen = 0;
     if (length < 0) {
@@ -68,9 +84,16 @@ void readName(const IniSection &section, ProjectInfo &project, ProjectNotes &not
                                        " out of range, project read without a name\n",
                                        length));
     } else if (length > 0) {
-        project.NameLen = static_cast<std::int32_t>(sizedText(
-            section, kProjectNameKey, static_cast<std::uint64_t>(length), project.ProjectName));
-        if (project.NameLen != length) {
+        Cut cut = Cut::kNone;
+        project.NameLen = static_cast<std::int32_t>(sizedText(section, kProjectNameKey,
+                                                              static_cast<std::uint64_t>(length),
+                                                              fileBytes, project.ProjectName, cut));
+        if (cut == Cut::kLongerThanTyped) {
+            notes.log.push_back(
+                formatNote("LoadIniFileFunction: Project Name longer than %zu "
+                           "characters, cut to them\n",
+                           kLongestText));
+        } else if (cut == Cut::kLargerThanFile) {
             notes.log.push_back(formatNote("LoadIniFileFunction: NameLen %" PRId32
                                            " larger than the name, %" PRId32 " used\n",
                                            length, project.NameLen));
@@ -79,7 +102,7 @@ void readName(const IniSection &section, ProjectInfo &project, ProjectNotes &not
     project.LogLen = signedOrZero(section, kLogLenKey);
 }
 
-CommandItem readCommand(const IniSection &section, ProjectNotes &notes) {
+CommandItem readCommand(const IniSection &section, std::uint64_t fileBytes, ProjectNotes &notes) {
     CommandItem command;
     command.Order = signedOrZero(section, kOrderKey);
     for (std::size_t i = 0; i < command.Frame.size(); ++i) {
@@ -89,9 +112,15 @@ CommandItem readCommand(const IniSection &section, ProjectNotes &notes) {
         command.*field.field = unsignedOrZero(section, field.key);
     const std::uint32_t length = unsignedOrZero(section, kHintLenKey);
     if (length == 0) return command;
-    command.HintLen =
-        static_cast<std::uint32_t>(sizedText(section, kHintKey, length, command.Hint));
-    if (command.HintLen != length) {
+    Cut cut = Cut::kNone;
+    command.HintLen = static_cast<std::uint32_t>(
+        sizedText(section, kHintKey, length, fileBytes, command.Hint, cut));
+    if (cut == Cut::kLongerThanTyped) {
+        notes.log.push_back(
+            formatNote("LoadIniFileFunction: Hint of [%s] longer than %zu "
+                       "characters, cut to them\n",
+                       section.name().c_str(), kLongestText));
+    } else if (cut == Cut::kLargerThanFile) {
         notes.log.push_back(formatNote("LoadIniFileFunction: HintLen %" PRIu32
                                        " larger than the hint of [%s], %" PRIu32 " used\n",
                                        length, section.name().c_str(), command.HintLen));
@@ -128,7 +157,8 @@ int readProjectDocument(const platform::IniDocument &document, ProjectInfo &proj
         return -1;
     }
     ProjectInfo read;
-    readName(sections.front(), read, notes);
+    const std::uint64_t fileBytes = document.sourceBytes();
+    readName(sections.front(), fileBytes, read, notes);
     for (std::size_t i = 1; i < sections.size(); ++i) {
         const SectionNameParts parts = splitSectionName(sections[i].name());
         if (parts.fields != 2) {
@@ -140,7 +170,7 @@ int readProjectDocument(const platform::IniDocument &document, ProjectInfo &proj
             continue;
         }
         try {
-            read.CommandList.push_back(readCommand(sections[i], notes));
+            read.CommandList.push_back(readCommand(sections[i], fileBytes, notes));
         } catch (const std::bad_alloc &) {
             notes.popups.push_back({kLoadProjectIniTitle, kInsertCommandError});
             break;

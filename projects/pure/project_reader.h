@@ -1,5 +1,6 @@
 // From an INI object read off a project file to a project record.
 #pragma once
+#include <cstddef>
 #include <string_view>
 
 #include "platform/ini/ini_document.h"
@@ -15,6 +16,10 @@ inline constexpr const char *kWrongSectionNote = "LoadIniFileFunction: Read wron
 inline constexpr const char *kLoadProjectIniTitle = "LoadProjectIni";
 inline constexpr const char *kInsertCommandError = "Error Inserting command";
 
+// Far longer than any project name or hint a person types (the new-project popup takes 127
+// characters). A longer one, such as " Line" items joined into megabytes, is cut to this.
+inline constexpr std::size_t kLongestText = 4096;
+
 // A section name split as the format "%s %d" splits it: `fields` is how many of the two
 // (a word, then an integer after optional blanks) were found.
 struct SectionNameParts {
@@ -27,9 +32,10 @@ SectionNameParts splitSectionName(std::string_view name);
 // (Order and Path stay the caller's). Returns 0, or -1 when the first section is not "Name";
 // then `project` is untouched. Commands are read from their sections by position, in file
 // order, so two sections of the same name each give their own command. A key that is
-// missing or not a valid number leaves its field 0; a missing or out-of-range NameLen or
-// HintLen never sizes anything: the text is cut to length - 1 characters and the length
-// is cut down to what the text holds + 1.
+// missing or not a valid number leaves its field 0. A text keeps at most NameLen - 1 (HintLen
+// - 1) characters and at most kLongestText; the length itself is kept as the file has it
+// unless it is larger than the file the document was read from or the text was longer than
+// kLongestText, when it is cut down to what the kept text holds + 1 (noted).
 int readProjectDocument(const platform::IniDocument &document, ProjectInfo &project,
                         ProjectNotes &notes);
 

@@ -1,4 +1,6 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,35 +13,21 @@
 #include "platform/ini/ini_file.h"
 #include "platform/ini/ini_kit.h"
 #include "tests/ini/ini_test_util.h"
+#include "tests/support/pipe_guard.h"
 
 namespace platform {
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr char kOldContent[] = "[Old]\r\nk = 1\r\n\r\n";
+using testing::kOldContent;
+using testing::listDirectory;
+using testing::readAll;
 
-std::string readAll(const fs::path &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-std::vector<std::string> listDirectory(const fs::path &dir) {
-    std::vector<std::string> names;
-    for (const auto &entry : fs::directory_iterator(dir))
-        names.push_back(entry.path().filename());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-class IniFileTest : public ::testing::Test {
+class IniFileTest : public testing::TempDirTest {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "ini_file_test.XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
+        TempDirTest::SetUp();
         ini_ = Ini_New(0);
         ASSERT_NE(ini_, nullptr);
         ASSERT_EQ(Ini_PutString(ini_, "New", "Hint", std::string(300, 'n').c_str()), kIniOk);
@@ -47,12 +35,10 @@ protected:
     void TearDown() override {
         setIniWriteFaultForTesting(IniWriteFault::kNone);
         Ini_Dispose(ini_);
-        fs::permissions(dir_, fs::perms::owner_all);
-        fs::remove_all(dir_);
+        TempDirTest::TearDown();
     }
-    void writeOld(const fs::path &path) { std::ofstream(path, std::ios::binary) << kOldContent; }
+    void writeOld(const fs::path &path) { testing::writeOld(path); }
 
-    fs::path dir_;
     IniText ini_ = nullptr;
 };
 
@@ -87,6 +73,8 @@ TEST_F(IniFileTest, ReadsALargeFileAsItsText) {
     IniDocument fromText;
     fromText.readFromText(text);
     ASSERT_EQ(Ini_ReadFromFile(ini_, target.c_str()), kIniOk);
+    EXPECT_EQ(ini_->sourceBytes(), text.size());
+    EXPECT_EQ(fromText.sourceBytes(), text.size());
     EXPECT_EQ(ini_->writeToText(), fromText.writeToText());
     EXPECT_EQ(testing::dumpIni(*ini_), testing::dumpIni(fromText));
 }
@@ -94,8 +82,19 @@ TEST_F(IniFileTest, ReadsALargeFileAsItsText) {
 TEST_F(IniFileTest, ReadingAMissingFileFailsAndKeepsTheObject) {
     const std::string before = ini_->writeToText();
     EXPECT_EQ(Ini_ReadFromFile(ini_, (dir_ / "missing.ini").c_str()), kIniErrFileOpen);
+    EXPECT_EQ(lastIniFileError(), "No such file or directory");
     EXPECT_EQ(Ini_ReadFromFile(ini_, dir_.c_str()), kIniErrFileRead);
+    EXPECT_EQ(lastIniFileError(), "not a regular file");
     EXPECT_EQ(ini_->writeToText(), before);
+}
+
+TEST_F(IniFileTest, APipeIsRefusedWithoutWaitingForAWriter) {
+    const fs::path fifo = dir_ / "x.ini";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    support::PipeGuard guard(fifo, std::chrono::seconds(20));
+    EXPECT_EQ(Ini_ReadFromFile(ini_, fifo.c_str()), kIniErrFileRead);
+    EXPECT_FALSE(guard.finish()) << "the read waited on the pipe";
+    EXPECT_EQ(lastIniFileError(), "not a regular file");
 }
 
 TEST_F(IniFileTest, FailureAtAnyStepKeepsTheOldFile) {
@@ -107,6 +106,7 @@ TEST_F(IniFileTest, FailureAtAnyStepKeepsTheOldFile) {
         writeOld(target);
         setIniWriteFaultForTesting(fault);
         EXPECT_LT(Ini_WriteToFile(ini_, target.c_str()), 0);
+        EXPECT_FALSE(lastIniFileError().empty());
         EXPECT_EQ(readAll(target), kOldContent);
         EXPECT_EQ(listDirectory(dir_), std::vector<std::string>{"project.ini"});
     }

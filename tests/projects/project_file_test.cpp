@@ -1,7 +1,11 @@
 // The project file through the application: the message log, popups and real files.
+#include <sys/stat.h>
+
+#include "platform/ini/ini_file.h"
 #include "projects/project_file.h"
 #include "tests/projects/project_fixture.h"
 #include "tests/projects/project_test_util.h"
+#include "tests/support/pipe_guard.h"
 
 namespace {
 
@@ -26,6 +30,25 @@ TEST_F(ProjectFile, ExampleLoadsAndSavesBackByteForByte) {
     EXPECT_TRUE(popups.empty());
 }
 
+// Files from elsewhere may declare more room for a text than the text takes; the length is
+// theirs to keep.
+TEST_F(ProjectFile, DeclaredLengthsLargerThanTheTextsSurviveLoadAndSave) {
+    ProjectInfo roomy =
+        project("Demo", {command(2, "81 01 04 07 02 FF", 0, 0, 0, "abcde"),
+                         command(4, "81 09 04 47 FF", 0, 0, 0, std::string(248, 'h'))});
+    roomy.NameLen = 40;
+    roomy.CommandList[0].HintLen = 50;
+    roomy.CommandList[1].HintLen = 400;
+    const std::string original = workDir_ + "/roomy.ini", copy = workDir_ + "/copy.ini";
+    ASSERT_EQ(SaveProjectIni(original, roomy), 0);
+    ProjectInfo loaded;
+    ASSERT_EQ(LoadProjectIni(original, loaded), 0);
+    EXPECT_EQ(loaded, roomy);
+    ASSERT_EQ(SaveProjectIni(copy, loaded), 0);
+    EXPECT_EQ(readFile(copy), readFile(original));
+    EXPECT_EQ(log(), "");
+}
+
 TEST_F(ProjectFile, SavingReplacesTheWholeFile) {
     writeFile(workDir_ + "/p.ini", kExampleFile + "[Extra]\r\nKey = 1\r\n\r\n");
     ASSERT_EQ(SaveProjectIni(workDir_ + "/p.ini", project("")), 0);
@@ -36,7 +59,8 @@ TEST_F(ProjectFile, SavingReplacesTheWholeFile) {
 TEST_F(ProjectFile, MissingFileIsLoggedAndTheRecordKept) {
     ProjectInfo record = project("Keep", {command(6)});
     EXPECT_EQ(LoadProjectIni(workDir_ + "/missing.ini", record), -1);
-    EXPECT_EQ(log(), "Inifile Error: reading Inifile");
+    EXPECT_EQ(log(), "Inifile Error: reading Inifile " + workDir_ +
+                         "/missing.ini: No such file or directory\n");
     EXPECT_EQ(record, project("Keep", {command(6)}));
 }
 
@@ -64,8 +88,8 @@ TEST_F(ProjectFile, FailedWriteIsLoggedAndNothingIsReplaced) {
     std::filesystem::create_directory(path);
     writeFile(path + "/inside.txt", "keep");
     EXPECT_EQ(SaveProjectIni(path, project("New")), -1);
-    EXPECT_EQ(log(),
-              "Inifile Error: writing Inifile \"" + path + "\" failed, the project is not saved\n");
+    EXPECT_EQ(log(), "Inifile Error: writing Inifile \"" + path +
+                         "\" failed: Is a directory; the project is not saved\n");
     EXPECT_EQ(readFile(path + "/inside.txt"), "keep");
     EXPECT_EQ(filesInWorkDir(), (std::vector<std::string>{"demo.ini", "taken.ini"}));
 }
@@ -75,6 +99,32 @@ TEST_F(ProjectFile, WriteIntoMissingDirectoryIsLogged) {
     EXPECT_EQ(SaveProjectIni(path, project("P")), -1);
     EXPECT_NE(log().find("Inifile Error: writing Inifile \"" + path + "\" failed"),
               std::string::npos);
+}
+
+TEST_F(ProjectFile, FullDiskIsNamedInTheLog) {
+    platform::setIniWriteFaultForTesting(platform::IniWriteFault::kWrite);
+    const int result = SaveProjectIni(examplePath, project("P"));
+    platform::setIniWriteFaultForTesting(platform::IniWriteFault::kNone);
+    EXPECT_EQ(result, -1);
+    EXPECT_EQ(log(), "Inifile Error: writing Inifile \"" + examplePath +
+                         "\" failed: No space left on device; the project is not saved\n");
+    EXPECT_EQ(readFile(examplePath), kExampleFile);
+}
+
+// A pipe, a device or a directory named like a project is refused at once: reading a pipe
+// would wait for a writer for good.
+TEST_F(ProjectFile, ThingsThatAreNotRegularFilesAreRefused) {
+    const std::string fifo = workDir_ + "/x.ini";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string &path : {fifo, std::string("/dev/null"), workDir_}) {
+        clearLog();
+        ProjectInfo record = project("Keep");
+        support::PipeGuard guard(fifo, std::chrono::seconds(20));
+        EXPECT_EQ(LoadProjectIni(path, record), -1) << path;
+        EXPECT_FALSE(guard.finish()) << path << " was waited on";
+        EXPECT_EQ(record, project("Keep")) << path;
+        EXPECT_EQ(log(), "Inifile Error: reading Inifile " + path + ": not a regular file\n");
+    }
 }
 
 TEST_F(ProjectFile, PathsLongerThan255CharactersWork) {

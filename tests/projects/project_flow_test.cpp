@@ -1,7 +1,9 @@
 // New, load, save and save as through the buttons, with scripted file dialogs.
+#include "platform/ini/ini_file.h"
 #include "platform/ui.h"
 #include "platform/util.h"
 #include "projects/project_file.h"
+#include "projects/pure/project_reader.h"
 #include "resources/project_panel.h"
 #include "tests/projects/project_fixture.h"
 #include "tests/projects/project_test_util.h"
@@ -134,6 +136,63 @@ TEST_F(ProjectFlow, SaveAsWritesTheChosenFileAndKeepsItAsPath) {
     EXPECT_NE(statusText().find("File: " + copy), std::string::npos);
 }
 
+// A save that failed leaves no doubt in the status bar; the next one that works clears it.
+TEST_F(ProjectFlow, FailedSaveAsIsNotShownAsSaved) {
+    load(examplePath);
+    const std::string copy = workDir_ + "/copy.ini";
+    answerFile(copy, VAL_NEW_FILE_SELECTED);
+    platform::setIniWriteFaultForTesting(platform::IniWriteFault::kWrite);
+    commit(mainPanel, MAIN_SAVEPROJECTAS);
+    platform::setIniWriteFaultForTesting(platform::IniWriteFault::kNone);
+    EXPECT_FALSE(std::filesystem::exists(copy));
+    EXPECT_NE(statusText().find("File: " + copy + " (not saved: No space left on device)"),
+              std::string::npos)
+        << statusText();
+    commit(mainPanel, MAIN_SAVEPROJECT);
+    EXPECT_EQ(readFile(copy), kExampleFile);
+    EXPECT_EQ(statusText(), "Current project: \"Demo\"   File: " + copy +
+                                "   Commands: 2   Projects in the list: 1");
+}
+
+struct LongNameCase {
+    const char *what;
+    std::string name;
+    std::string shown;
+};
+
+// A long name is cut to a few words in the status bar; one joined into megabytes from " Line"
+// items is cut on loading already, with a line in the log.
+TEST_F(ProjectFlow, LongNamesAreCutInTheStatusBar) {
+    // clang-format off
+    const LongNameCase cases[] = {
+        {"64 characters are shown whole", std::string(64, 'n'), std::string(64, 'n')},
+        {"65 are cut",                    std::string(65, 'n'), std::string(61, 'n') + "..."},
+        {"two-byte characters stay whole", [] { std::string t; for (int i = 0; i < 100; ++i) t += "\xC3\xA9"; return t; }(),
+                                          [] { std::string t; for (int i = 0; i < 30; ++i) t += "\xC3\xA9"; return t + "..."; }()},
+        {"megabytes",                     std::string(4 << 20, 'n'), std::string(61, 'n') + "..."},
+    };
+    // clang-format on
+    for (const LongNameCase &c : cases) {
+        ProjectInfo named = projects::testing::project(c.name);
+        const std::string path = workDir_ + "/long.ini";
+        ASSERT_EQ(SaveProjectIni(path, named), 0);
+        clearLog();
+        load(path);
+        EXPECT_EQ(statusText(), "Current project: \"" + c.shown + "\"   File: " + path +
+                                    "   Commands: 0   Projects in the list: " +
+                                    std::to_string(IniFileList.size()))
+            << c.what;
+        const bool cut = c.name.size() > projects::kLongestText;
+        EXPECT_EQ(ptSelectCommandList->ProjectName.size(),
+                  cut ? projects::kLongestText : c.name.size())
+            << c.what;
+        EXPECT_EQ(log(), cut ? "LoadIniFileFunction: Project Name longer than 4096 characters, "
+                               "cut to them\n"
+                             : "")
+            << c.what;
+    }
+}
+
 TEST_F(ProjectFlow, NewWithCancelledDialogIsAppendedWithoutPath) {
     createProject("NoFile", "");
     ASSERT_EQ(IniFileList.size(), 1u);
@@ -223,7 +282,8 @@ TEST_F(ProjectFlow, FailedLoadAddsNothingAndKeepsTheCurrentProject) {
     load(workDir_ + "/setup.ini");
     EXPECT_EQ(IniFileList.size(), 1u);
     EXPECT_EQ(ptSelectCommandList, &IniFileList[0]);
-    EXPECT_EQ(log(), "Inifile Error: reading Inifile");
+    EXPECT_EQ(log(), "Inifile Error: reading Inifile " + workDir_ +
+                         "/missing.ini: No such file or directory\n");
     EXPECT_EQ(popups, (std::vector<support::Popup>{{"Load Project", "Please Select Other file"}}));
 }
 

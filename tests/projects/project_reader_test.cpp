@@ -33,6 +33,27 @@ void PrintTo(const ReadCase &c, std::ostream *os) {
     *os << c.what;
 }
 
+// A value written as " Line" items of 80 characters each, as saving splits a long one.
+std::string lineItems(const std::string &key, const std::string &value) {
+    std::string items;
+    for (std::size_t at = 0, n = 1; at < value.size(); at += 80, ++n) {
+        char number[8];
+        std::snprintf(number, sizeof number, "%04zu", n);
+        items += key + " Line" + number + " = \"" + value.substr(at, 80) + "\"\n";
+    }
+    return items;
+}
+
+ProjectInfo withNameLen(ProjectInfo p, std::int32_t length) {
+    p.NameLen = length;
+    return p;
+}
+
+CommandItem withHintLen(CommandItem c, std::uint32_t length) {
+    c.HintLen = length;
+    return c;
+}
+
 ProjectInfo prefilled() {
     ProjectInfo p = project("Old", {command(8, "81 01 FF")}, 3);
     p.Order = 4;
@@ -188,11 +209,50 @@ std::vector<ReadCase> readCases() {
          project(std::nullopt),
          {"LoadIniFileFunction: NameLen -5 out of range, project read without a name\n"},
          {}},
-        {"NameLen without a name item gives an empty name",
+        {"NameLen without a name item gives an empty name and keeps its length",
          nameSection("NameLen = 9\n"),
          0,
-         project(""),
-         {"LoadIniFileFunction: NameLen 9 larger than the name, 1 used\n"},
+         withNameLen(project(""), 9),
+         {},
+         {}},
+        {"NameLen larger than the name but not than the file is kept",
+         nameSection("NameLen = 40\nProject Name = \"Demo\"\n"),
+         0,
+         withNameLen(project("Demo"), 40),
+         {},
+         {}},
+        {"HintLen larger than the hint but not than the file is kept",
+         nameSection() + "[Command 1]\nHintLen = 50\nHint = \"abcde\"\n",
+         0,
+         project("Demo", {withHintLen(command(0, "", 0, 0, 0, "abcde"), 50)}),
+         {},
+         {}},
+        {"HintLen as large as the file (118 bytes) is kept, one more is cut",
+         nameSection() + "[Command 1]\nHintLen = 118\nHint = \"ab\"\n" +
+             "[Command 2]\nHintLen = 119\nHint = \"cd\"\n",
+         0,
+         project("Demo",
+                 {withHintLen(command(0, "", 0, 0, 0, "ab"), 118), command(0, "", 0, 0, 0, "cd")}),
+         {"LoadIniFileFunction: HintLen 119 larger than the hint of [Command 2], 3 used\n"},
+         {}},
+        {"a name longer than anyone types is cut",
+         nameSection("NameLen = 10001\n" + lineItems("Project Name", std::string(10000, 'n'))),
+         0,
+         project(std::string(projects::kLongestText, 'n')),
+         {"LoadIniFileFunction: Project Name longer than 4096 characters, cut to them\n"},
+         {}},
+        {"a hint longer than anyone types is cut",
+         nameSection() + "[Command 1]\nHintLen = 5001\n" +
+             lineItems("Hint", std::string(5000, 'h')),
+         0,
+         project("Demo", {command(0, "", 0, 0, 0, std::string(projects::kLongestText, 'h'))}),
+         {"LoadIniFileFunction: Hint of [Command 1] longer than 4096 characters, cut to them\n"},
+         {}},
+        {"a long hint with a small HintLen keeps its length",
+         nameSection() + "[Command 1]\nHintLen = 100\n" + lineItems("Hint", std::string(5000, 'h')),
+         0,
+         project("Demo", {command(0, "", 0, 0, 0, std::string(99, 'h'))}),
+         {},
          {}},
         {"huge HintLen is cut to the hint",
          nameSection() + "[Command 4]\nHintLen = 4294967295\nHint = \"abc\"\n",
@@ -209,8 +269,8 @@ std::vector<ReadCase> readCases() {
         {"a NUL in a hint ends it",
          nameSection() + "[Command 1]\nHintLen = 6\nHint = \"ab\\x00cd\"\n",
          0,
-         project("Demo", {command(0, "", 0, 0, 0, "ab")}),
-         {"LoadIniFileFunction: HintLen 6 larger than the hint of [Command 1], 3 used\n"},
+         project("Demo", {withHintLen(command(0, "", 0, 0, 0, "ab"), 6)}),
+         {},
          {}},
     };
 }

@@ -161,7 +161,8 @@ void BurninFixture::bringLineBack() {
     hungUp.push_back(std::move(pty_));
     pty_ = std::make_unique<support::PtyPair>();
     platform::mapPortToDevice(1, pty_->slavePath());
-    connect();
+    // The link watches for the device once a second and reopens it with its settings.
+    EXPECT_TRUE(waitFor([] { return ConnectStatus == 1; }, 5000)) << "the link did not reopen";
     chain->moveTo(pty(), pty().slavePath());
 }
 

@@ -10,6 +10,7 @@ namespace {
 
 constexpr const char *kPaused = "\n Port lost: run-in paused until it is back \n";
 constexpr const char *kResumed = "\n Port back: run-in resumed \n";
+constexpr const char *kBack = "\nComPort 1 back: port reopened\n";
 constexpr const char *kNotBack = "\n Port not back: run-in pause ended \n";
 
 // The log from the first line of the pause on.
@@ -57,7 +58,7 @@ TEST_F(RunInPort, PausesWhileThePortIsLostAndGoesOnWhenItIsBack) {
     EXPECT_EQ(occurrences(text, "\nComPort 1 lost"), 1u) << text;
     // Camera 2's acknowledge is read by the receive callback during the pause's last event
     // processing, before the wait polls again.
-    EXPECT_EQ(fromPause(text), kPaused + readLine("A0 41 FF") + kResumed +
+    EXPECT_EQ(fromPause(text), kPaused + std::string(kBack) + readLine("A0 41 FF") + kResumed +
                                    frameTrace(centreFrame(2)) + readLine("B0 41 FF") +
                                    frameTrace(centreFrame(3)));
     EXPECT_EQ(pauseSlices, 5);
@@ -108,7 +109,7 @@ TEST_F(RunInPort, StepWhileThePortIsLostWaitsForItBeforeTheFirstCamera) {
     };
     chain->script({acknowledge("90 41 FF"), acknowledge("A0 41 FF"), acknowledge("B0 41 FF")});
     tick();
-    EXPECT_EQ(log(), kPaused + std::string(kResumed) + readLine("90 41 FF") +
+    EXPECT_EQ(log(), kPaused + std::string(kBack) + kResumed + readLine("90 41 FF") +
                          frameTrace(centreFrame(1)) + readLine("A0 41 FF") +
                          frameTrace(centreFrame(2)) + readLine("B0 41 FF") +
                          frameTrace(centreFrame(3)));

@@ -73,7 +73,9 @@ bool lineSettings(int fd, const LineSettings &s) {
            tcsetattr(fd, TCSANOW, &t) == 0;
 }
 
-bool nothingNow(long n) { return n == 0 || (n < 0 && (errno == EAGAIN || errno == EINTR)); }
+bool nothingNow(long n) {
+    return n == 0 || (n < 0 && (errno == EAGAIN || errno == EINTR));
+}
 
 class DescriptorLine : public Transport {
 public:
@@ -115,7 +117,9 @@ public:
         head_ = 0;
     }
 
-    bool isOpen() const override { return fd_ >= 0; }
+    bool isOpen() const override {
+        return fd_ >= 0;
+    }
 
     long queued() override {
         if (fd_ < 0) return -1;
@@ -170,10 +174,14 @@ public:
     // on its way to the camera (on a pseudo-terminal, already with the far end) and stays.
     void flushOutput() override {}
 
-    std::string errorText() const override { return error_; }
+    std::string errorText() const override {
+        return error_;
+    }
 
 private:
-    size_t held() const { return held_.size() - head_; }
+    size_t held() const {
+        return held_.size() - head_;
+    }
 
     bool fail(const std::string &why) {
         error_ = why;
@@ -264,7 +272,9 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Transport> makeSerialTransport() { return std::make_unique<DescriptorLine>(); }
+std::unique_ptr<Transport> makeSerialTransport() {
+    return std::make_unique<DescriptorLine>();
+}
 
 }  // namespace platform
 

@@ -21,7 +21,9 @@ bool isFatal(QSerialPort::SerialPortError e) {
 }
 
 QSerialPort::Parity parityOf(int p) {
-    return p == 1 ? QSerialPort::OddParity : p == 2 ? QSerialPort::EvenParity : QSerialPort::NoParity;
+    return p == 1   ? QSerialPort::OddParity
+           : p == 2 ? QSerialPort::EvenParity
+                    : QSerialPort::NoParity;
 }
 
 class SerialTransport : public Transport {
@@ -30,22 +32,25 @@ public:
         QObject::connect(&port_, &QSerialPort::readyRead, [this] {
             if (onReadyRead) onReadyRead();
         });
-        QObject::connect(&port_, &QSerialPort::errorOccurred, [this](QSerialPort::SerialPortError e) {
-            if (!isFatal(e) || !port_.isOpen()) return;
-            std::string why = e == QSerialPort::DeviceNotFoundError ? "device removed" : "I/O error";
-            port_.close();
-            if (onLost) onLost(why);
-        });
+        QObject::connect(
+            &port_, &QSerialPort::errorOccurred, [this](QSerialPort::SerialPortError e) {
+                if (!isFatal(e) || !port_.isOpen()) return;
+                std::string why =
+                    e == QSerialPort::DeviceNotFoundError ? "device removed" : "I/O error";
+                port_.close();
+                if (onLost) onLost(why);
+            });
     }
 
     bool open(const LineSettings &s) override {
         port_.setPortName(QString::fromStdString(s.device));
         if (!port_.open(QIODevice::ReadWrite)) return false;
-        bool ok = port_.setBaudRate(static_cast<qint32>(s.baudRate)) &&
-                  port_.setDataBits(static_cast<QSerialPort::DataBits>(s.dataBits)) &&
-                  port_.setParity(parityOf(s.parity)) &&
-                  port_.setStopBits(s.stopBits == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop) &&
-                  port_.setFlowControl(QSerialPort::NoFlowControl);
+        bool ok =
+            port_.setBaudRate(static_cast<qint32>(s.baudRate)) &&
+            port_.setDataBits(static_cast<QSerialPort::DataBits>(s.dataBits)) &&
+            port_.setParity(parityOf(s.parity)) &&
+            port_.setStopBits(s.stopBits == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop) &&
+            port_.setFlowControl(QSerialPort::NoFlowControl);
         port_.setReadBufferSize(0);  // never leave bytes to overflow in the OS queue
         if (!ok) port_.close();
         return ok;
@@ -100,7 +105,9 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Transport> makeSerialTransport() { return std::make_unique<SerialTransport>(); }
+std::unique_ptr<Transport> makeSerialTransport() {
+    return std::make_unique<SerialTransport>();
+}
 
 }  // namespace platform
 

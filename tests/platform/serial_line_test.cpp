@@ -57,7 +57,8 @@ Bytes trafficAndGarbage(size_t size, unsigned seed) {
     out.reserve(size + 16);
     while (out.size() < size) {
         if (random() % 4 == 0) {
-            for (unsigned n = random() % 24; n > 0; --n) out.push_back(static_cast<uint8_t>(random()));
+            for (unsigned n = random() % 24; n > 0; --n)
+                out.push_back(static_cast<uint8_t>(random()));
             continue;
         }
         const Bytes &r = kReplies[random() % std::size(kReplies)];
@@ -111,8 +112,8 @@ TEST_F(SerialLine, AnHourOfTrafficAndGarbageInSmallWritesNeverDropsTheLine) {
     QTimer poller;
     QObject::connect(&poller, &QTimer::timeout, [this] { drain(kPort, LWRS_RXCHAR, &received); });
     poller.start(1);
-    bool done = waitFor([&] { return received.bytes.size() >= stream.size() || !losses.empty(); },
-                        600'000);
+    bool done =
+        waitFor([&] { return received.bytes.size() >= stream.size() || !losses.empty(); }, 600'000);
     stop = true;
     if (!done || !losses.empty()) pty().closeMaster();  // a writer blocked on a full line returns
     writer.join();

@@ -14,6 +14,7 @@
 #include "platform/log_view.h"
 #include "platform/rs232.h"
 #include "platform/ui.h"
+#include "platform/ui_registry.h"
 #include "resources/main_panel.h"
 
 namespace {
@@ -66,9 +67,14 @@ void BM_ShowMessageTwoMillionLines(benchmark::State &state) {
         double middle = secondsFor(kWindow, kLines - kWindow);
         double last = secondsFor(kLines - kWindow, kLines);
         std::string text;
-        platform::LogView *view = nullptr;  // top-level widgets come in no fixed order
-        for (QWidget *top : QApplication::topLevelWidgets())
-            if (!view) view = top->findChild<platform::LogView *>();
+        // The log box by its control number: the top-level widgets come in no fixed order
+        // (each ring's drop-down list is one), so the first of them need not hold it.
+        auto *view = qobject_cast<platform::LogView *>(
+            platform::UiRegistry::instance().control(mainPanel, MAIN_LOG)->widget.data());
+        if (!view) {
+            state.SkipWithError("no message log box");
+            return;
+        }
         QElapsedTimer scroll;
         scroll.start();
         view->scrollToEnd();

@@ -1,3 +1,5 @@
+#include <QObject>
+#include <QTimer>
 #include <algorithm>
 
 #include "platform/transport.h"
@@ -17,8 +19,15 @@ public:
     bool open(const LineSettings &) override {
         if (line_->openFails_) return false;
         open_ = true;
+        // The peer may answer inside a host write; the host hears of it from the event
+        // loop, as it would from a device.
         line_->hostNotify_ = [this] {
-            if (open_ && onReadyRead) onReadyRead();
+            if (notifyPending_) return;
+            notifyPending_ = true;
+            QTimer::singleShot(0, &context_, [this] {
+                notifyPending_ = false;
+                if (open_ && onReadyRead) onReadyRead();
+            });
         };
         return true;
     }
@@ -42,7 +51,8 @@ public:
     long write(const char *data, long count, int) override {
         if (!open_) return -1;
         long n = line_->writeLimit_ < 0 ? count : std::min(count, line_->writeLimit_);
-        if (line_->onHostWrite) line_->onHostWrite(reinterpret_cast<const uint8_t *>(data), static_cast<size_t>(n));
+        if (line_->onHostWrite)
+            line_->onHostWrite(reinterpret_cast<const uint8_t *>(data), static_cast<size_t>(n));
         return n;
     }
 
@@ -53,6 +63,8 @@ public:
 private:
     std::shared_ptr<InProcessLine> line_;
     bool open_ = false;
+    bool notifyPending_ = false;
+    QObject context_;  // drops a pending notice with the transport
 };
 
 std::unique_ptr<Transport> makeInProcessTransport(std::shared_ptr<InProcessLine> line) {

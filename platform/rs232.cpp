@@ -16,6 +16,7 @@ struct PortRec {
     int eventMask = 0;
     int timeoutMs = 5000;
     bool notifyPending = false;
+    bool inCallback = false;
 };
 
 std::map<int, PortRec> &ports() {
@@ -40,27 +41,49 @@ std::function<void(int, const std::string &)> &lostHandler() {
 
 PortRec *openPort(int n) {
     auto it = ports().find(n);
-    return it != ports().end() && it->second.line && it->second.line->isOpen() ? &it->second : nullptr;
+    return it != ports().end() && it->second.line && it->second.line->isOpen() ? &it->second
+                                                                               : nullptr;
 }
 
-// Receive notification: called from the event loop while characters wait, once per
-// arrival; again only if the callback took some and some are left.
-void notify(int n) {
+void postNotify(int n);
+
+// Runs the receive callback while characters wait; once more, from the event loop, if the
+// callback took some and some are left.
+void deliver(int n) {
+    PortRec *port = openPort(n);
+    if (!port || !port->callback || !(port->eventMask & LWRS_RXCHAR)) return;
+    long before = port->line->queued();
+    if (before <= 0) return;
+    port->inCallback = true;
+    port->callback(n, LWRS_RXCHAR, port->callbackData);
+    port = openPort(n);
+    if (!port) return;
+    port->inCallback = false;
+    long after = port->line->queued();
+    if (after > 0 && after < before) postNotify(n);
+}
+
+void postNotify(int n) {
     PortRec *p = openPort(n);
-    if (!p || p->notifyPending || !p->callback || !(p->eventMask & LWRS_RXCHAR)) return;
+    if (!p || p->notifyPending) return;
     p->notifyPending = true;
     platform::EventRelay::instance().post([n] {
         PortRec *port = openPort(n);
         if (!port) return;
         port->notifyPending = false;
-        long before = port->line->queued();
-        if (before <= 0 || !port->callback) return;
-        port->callback(n, LWRS_RXCHAR, port->callbackData);
-        port = openPort(n);
-        if (!port) return;
-        long after = port->line->queued();
-        if (after > 0 && after < before) notify(n);
+        deliver(n);
     });
+}
+
+// Characters arrived (told from the event loop by the line's read notification): the
+// callback runs at once, or after the current one when the notice comes from inside it.
+void notify(int n) {
+    PortRec *p = openPort(n);
+    if (!p || p->notifyPending) return;
+    if (p->inCallback)
+        postNotify(n);
+    else
+        deliver(n);
 }
 
 }  // namespace
@@ -121,8 +144,9 @@ int OpenComConfig(int portNumber, const char *deviceName, long baudRate, int par
     s.parity = parity;
     s.dataBits = dataBits;
     s.stopBits = stopBits;
-    auto line = lineMap().count(portNumber) ? platform::makeInProcessTransport(lineMap()[portNumber])
-                                            : platform::makeSerialTransport();
+    auto line = lineMap().count(portNumber)
+                    ? platform::makeInProcessTransport(lineMap()[portNumber])
+                    : platform::makeSerialTransport();
     if (!line->open(s)) return kCannotOpen;
     line->onReadyRead = [portNumber] { notify(portNumber); };
     line->onLost = [portNumber](const std::string &why) {
@@ -151,8 +175,12 @@ int SetComTime(int portNumber, double timeoutSeconds) {
     return 0;
 }
 
-int SetXMode(int portNumber, int) { return openPort(portNumber) ? 0 : kPortNotOpen; }
-int SetCTSMode(int portNumber, int) { return openPort(portNumber) ? 0 : kPortNotOpen; }
+int SetXMode(int portNumber, int) {
+    return openPort(portNumber) ? 0 : kPortNotOpen;
+}
+int SetCTSMode(int portNumber, int) {
+    return openPort(portNumber) ? 0 : kPortNotOpen;
+}
 
 int InstallComCallback(int portNumber, int eventMask, int, int, ComCallbackPtr callback,
                        void *callbackData) {
@@ -161,7 +189,7 @@ int InstallComCallback(int portNumber, int eventMask, int, int, ComCallbackPtr c
     p->eventMask = callback ? eventMask : 0;
     p->callback = eventMask ? callback : nullptr;
     p->callbackData = callbackData;
-    if (p->callback && p->line->queued() > 0) notify(portNumber);
+    if (p->callback && p->line->queued() > 0) postNotify(portNumber);
     return 0;
 }
 

@@ -1,13 +1,27 @@
-// QSerialPort backend. A vanished device (USB adapter pulled, pseudo-terminal hung up)
-// makes Qt report errors in a tight loop; the line is closed on the first one.
-#include <QElapsedTimer>
-#include <QSerialPort>
-#include <QThread>
+// Serial line on a POSIX descriptor (serial devices, USB adapters, pseudo-terminals).
+// This layer is the only reader of the descriptor: a read notification drains what the OS
+// holds into a queue here, and the queue length and reads never touch error states. An
+// empty or would-block read means only "nothing now"; whether the device went away is
+// judged by the device itself (the descriptor reporting hang-up or error, the device node
+// gone, an I/O error), and then the line is closed once and the reason named.
+// Other systems use the QSerialPort backend (serial_transport_qt.cpp).
+#include <QtGlobal>
 
 #ifdef Q_OS_UNIX
+
+#include <errno.h>
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
-#endif
+#include <unistd.h>
+
+#include <QElapsedTimer>
+#include <QSocketNotifier>
+#include <QTimer>
+#include <cstring>
+#include <vector>
 
 #include "platform/transport.h"
 
@@ -15,110 +29,253 @@ namespace platform {
 
 namespace {
 
-bool isFatal(QSerialPort::SerialPortError e) {
-    return e == QSerialPort::ResourceError || e == QSerialPort::ReadError ||
-           e == QSerialPort::PermissionError || e == QSerialPort::DeviceNotFoundError;
-}
+constexpr size_t kChunk = 4096;
+// Past this many bytes taken in and not yet read, the OS keeps the rest (it is counted
+// by queued() all the same), so a port nobody reads holds a bounded amount here.
+constexpr size_t kHoldLimit = 64 * 1024;
+// A busy line is collected for this long between reads, so a stream of small arrivals
+// costs one wake-up per interval instead of one per arrival.
+constexpr int kCollectMs = 4;
 
-QSerialPort::Parity parityOf(int p) {
-    return p == 1 ? QSerialPort::OddParity : p == 2 ? QSerialPort::EvenParity : QSerialPort::NoParity;
-}
+// clang-format off
+struct SpeedRow { long baud; speed_t code; };
+const SpeedRow kSpeeds[] = {
+    {1200, B1200},     {2400, B2400},     {4800, B4800},   {9600, B9600},
+    {19200, B19200},   {38400, B38400},   {57600, B57600}, {115200, B115200},
+    {230400, B230400},
+};
+// clang-format on
 
-class SerialTransport : public Transport {
-public:
-    SerialTransport() {
-        QObject::connect(&port_, &QSerialPort::readyRead, [this] {
-            if (onReadyRead) onReadyRead();
-        });
-        QObject::connect(&port_, &QSerialPort::errorOccurred, [this](QSerialPort::SerialPortError e) {
-            if (!isFatal(e) || !port_.isOpen()) return;
-            std::string why = port_.errorString().toStdString();
-            port_.close();
-            if (onLost) onLost(why);
-        });
+bool speedOf(long baud, speed_t &code) {
+    for (const SpeedRow &row : kSpeeds) {
+        if (row.baud != baud) continue;
+        code = row.code;
+        return true;
     }
+    return false;
+}
+
+bool lineSettings(int fd, const LineSettings &s) {
+    termios t{};
+    speed_t speed = 0;
+    if (!speedOf(s.baudRate, speed) || s.dataBits < 5 || s.dataBits > 8) return false;
+    if (tcgetattr(fd, &t) != 0) return false;
+    cfmakeraw(&t);
+    t.c_cflag &= ~(CSIZE | PARENB | PARODD | CSTOPB | CRTSCTS);
+    const tcflag_t sizes[] = {CS5, CS6, CS7, CS8};
+    t.c_cflag |= CLOCAL | CREAD | sizes[s.dataBits - 5];
+    if (s.parity != 0) t.c_cflag |= PARENB | (s.parity == 1 ? PARODD : 0);
+    if (s.stopBits == 2) t.c_cflag |= CSTOPB;
+    t.c_iflag &= ~(IXON | IXOFF | IXANY);
+    t.c_cc[VMIN] = 1;  // with O_NONBLOCK an empty line reads as EAGAIN
+    t.c_cc[VTIME] = 0;
+    return cfsetispeed(&t, speed) == 0 && cfsetospeed(&t, speed) == 0 &&
+           tcsetattr(fd, TCSANOW, &t) == 0;
+}
+
+bool nothingNow(long n) {
+    return n == 0 || (n < 0 && (errno == EAGAIN || errno == EINTR));
+}
+
+class DescriptorLine : public Transport {
+public:
+    ~DescriptorLine() override { close(); }
 
     bool open(const LineSettings &s) override {
-        port_.setPortName(QString::fromStdString(s.device));
-        if (!port_.open(QIODevice::ReadWrite)) return false;
-        bool ok = port_.setBaudRate(static_cast<qint32>(s.baudRate)) &&
-                  port_.setDataBits(static_cast<QSerialPort::DataBits>(s.dataBits)) &&
-                  port_.setParity(parityOf(s.parity)) &&
-                  port_.setStopBits(s.stopBits == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop) &&
-                  port_.setFlowControl(QSerialPort::NoFlowControl);
-        port_.setReadBufferSize(0);  // never leave bytes to overflow in the OS queue
-        if (!ok) port_.close();
-        return ok;
+        close();
+        device_ = s.device;
+        fd_ = ::open(s.device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        if (fd_ < 0) return fail(std::strerror(errno));
+#ifdef TIOCEXCL
+        ioctl(fd_, TIOCEXCL);  // one program per port; refused by some devices, harmless
+#endif
+        if (!lineSettings(fd_, s)) return fail("line settings refused");
+        notifier_ = new QSocketNotifier(fd_, QSocketNotifier::Read);
+        QObject::connect(notifier_, &QSocketNotifier::activated, [this] { readable(); });
+        collectTimer_ = new QTimer;
+        collectTimer_->setSingleShot(true);
+        QObject::connect(collectTimer_, &QTimer::timeout, [this] { resume(); });
+        error_.clear();
+        return true;
     }
 
     void close() override {
-        if (port_.isOpen()) port_.close();
+        if (fd_ < 0) return;
+        // Deleted later: close() may run inside the notifier's own activation.
+        notifier_->setEnabled(false);
+        notifier_->deleteLater();
+        collectTimer_->stop();
+        collectTimer_->deleteLater();
+        notifier_ = nullptr;
+        collectTimer_ = nullptr;
+#ifdef TIOCNXCL
+        ioctl(fd_, TIOCNXCL);
+#endif
+        ::close(fd_);
+        fd_ = -1;
+        held_.clear();
+        head_ = 0;
     }
 
-    bool isOpen() const override { return port_.isOpen(); }
+    bool isOpen() const override {
+        return fd_ >= 0;
+    }
 
     long queued() override {
-        if (!port_.isOpen()) return -1;
-        // Take in what the OS already holds without blocking; readyRead only posts.
-        port_.waitForReadyRead(0);
-        if (port_.error() == QSerialPort::TimeoutError) port_.clearError();
-        return port_.isOpen() ? static_cast<long>(port_.bytesAvailable()) : -1;
+        if (fd_ < 0) return -1;
+        int os = 0;
+        if (ioctl(fd_, FIONREAD, &os) != 0) os = 0;
+        return static_cast<long>(held()) + os;
     }
 
     long read(char *buffer, long count) override {
-        if (!port_.isOpen()) return -1;
-        return static_cast<long>(port_.read(buffer, count));
+        if (fd_ < 0) return -1;
+        long n = std::min<long>(count, static_cast<long>(held()));
+        std::memcpy(buffer, held_.data() + head_, static_cast<size_t>(n));
+        head_ += static_cast<size_t>(n);
+        while (n < count) {
+            ssize_t got = ::read(fd_, buffer + n, static_cast<size_t>(count - n));
+            if (got <= 0) break;  // nothing more now; a lost device is the notifier's to judge
+            n += got;
+        }
+        if (held() < kHoldLimit && !paused_) notifier_->setEnabled(true);
+        return n;
     }
 
     // Returns once the line has carried the bytes (or the time-out ran out), so the next
     // sender's discarding of the output queue never cuts a frame short.
     long write(const char *data, long count, int timeoutMs) override {
-        if (!port_.isOpen()) return -1;
-        if (port_.write(data, count) < 0) return -1;
+        if (fd_ < 0) return -1;
         QElapsedTimer clock;
         clock.start();
-        while (port_.isOpen() && port_.bytesToWrite() > 0 && clock.elapsed() < timeoutMs)
-            port_.waitForBytesWritten(static_cast<int>(timeoutMs - clock.elapsed()));
-        if (port_.error() == QSerialPort::TimeoutError) port_.clearError();
-        if (!port_.isOpen()) return -1;
-        long pending = static_cast<long>(port_.bytesToWrite()) + waitForLine(clock, timeoutMs);
-        return count - std::min(count, pending);
+        long done = 0;
+        while (done < count) {
+            ssize_t n = ::write(fd_, data + done, static_cast<size_t>(count - done));
+            if (n > 0) done += n;
+            if (n < 0 && errno != EAGAIN && errno != EINTR) break;
+            if (n > 0 || clock.elapsed() >= timeoutMs) continue;
+            pollfd p{fd_, POLLOUT, 0};
+            ::poll(&p, 1, static_cast<int>(timeoutMs - clock.elapsed()));
+            if (clock.elapsed() >= timeoutMs) break;
+        }
+        if (done == 0 && count > 0) return failedWrite();
+        return done - std::min(done, waitForLine(clock, timeoutMs));
     }
 
     void flushInput() override {
-        if (port_.isOpen()) port_.clear(QSerialPort::Input);
+        if (fd_ < 0) return;
+        held_.clear();
+        head_ = 0;
+        tcflush(fd_, TCIFLUSH);
+        if (!paused_) notifier_->setEnabled(true);
     }
 
-    // Only bytes still held here are discarded (they are left from a write that timed
-    // out); what the driver took is on its way to the camera or, on a pseudo-terminal,
-    // already with the far end, and stays there.
-    void flushOutput() override {
-        if (port_.isOpen() && port_.bytesToWrite() > 0) port_.clear(QSerialPort::Output);
-    }
+    // Writes go straight to the driver, so nothing is held here: what the driver took is
+    // on its way to the camera (on a pseudo-terminal, already with the far end) and stays.
+    void flushOutput() override {}
 
-    std::string errorText() const override { return port_.errorString().toStdString(); }
+    std::string errorText() const override {
+        return error_;
+    }
 
 private:
+    size_t held() const {
+        return held_.size() - head_;
+    }
+
+    bool fail(const std::string &why) {
+        error_ = why;
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
+        return false;
+    }
+
+    long failedWrite() {
+        error_ = std::strerror(errno);
+        return -1;
+    }
+
+    // The notifier saw the descriptor readable: take in what the OS holds and tell the
+    // reader; on a busy line wait a moment before the next read so arrivals collect.
+    void readable() {
+        if (head_ > 0) held_.erase(held_.begin(), held_.begin() + static_cast<long>(head_));
+        head_ = 0;
+        size_t before = held();
+        long last = 0;
+        while (held() < kHoldLimit) {
+            size_t at = held_.size();
+            held_.resize(at + kChunk);
+            last = ::read(fd_, held_.data() + at, kChunk);
+            held_.resize(at + static_cast<size_t>(std::max(0L, last)));
+            if (last < static_cast<long>(kChunk)) break;
+        }
+        if (held() == before) return nothingRead(last);
+        if (held() >= kHoldLimit) notifier_->setEnabled(false);
+        if (sinceLast_.isValid() && sinceLast_.elapsed() < kCollectMs) pause();
+        sinceLast_.start();
+        if (onReadyRead) onReadyRead();
+    }
+
+    void pause() {
+        paused_ = true;
+        notifier_->setEnabled(false);
+        collectTimer_->start(kCollectMs);
+    }
+
+    void resume() {
+        paused_ = false;
+        if (fd_ >= 0 && held() < kHoldLimit) notifier_->setEnabled(true);
+    }
+
+    // A notification that found nothing: another read got there first, or the device is
+    // gone. Only the device's own state decides.
+    void nothingRead(long result) {
+        int readErrno = result < 0 ? errno : 0;
+        std::string why = lostReason(result < 0 && !nothingNow(result) ? readErrno : 0);
+        if (why.empty()) return;
+        close();
+        error_ = why;
+        if (onLost) onLost(why);
+    }
+
+    std::string lostReason(int readErrno) const {
+        pollfd p{fd_, POLLIN, 0};
+        if (::poll(&p, 1, 0) == 1 && (p.revents & (POLLHUP | POLLNVAL))) return "device hung up";
+        struct stat st {};
+        if (::stat(device_.c_str(), &st) != 0 && errno == ENOENT) return "device removed";
+        if ((p.revents & POLLERR) || readErrno == EIO || readErrno == ENXIO || readErrno == ENODEV)
+            return "I/O error";
+        return {};
+    }
+
     // Bytes the driver still holds for the line once the time is up (0 when all went out).
     long waitForLine(const QElapsedTimer &clock, int timeoutMs) {
-#ifdef Q_OS_UNIX
         int pending = 0;
-        while (ioctl(static_cast<int>(port_.handle()), TIOCOUTQ, &pending) == 0 && pending > 0) {
+        while (ioctl(fd_, TIOCOUTQ, &pending) == 0 && pending > 0) {
             if (clock.elapsed() >= timeoutMs) return pending;
-            QThread::usleep(500);
+            pollfd none{-1, 0, 0};
+            ::poll(&none, 0, 1);
         }
-#else
-        Q_UNUSED(clock);
-        Q_UNUSED(timeoutMs);
-#endif
         return 0;
     }
 
-    QSerialPort port_;
+    int fd_ = -1;
+    std::string device_;
+    std::string error_;
+    std::vector<char> held_;  // taken from the OS, not yet read; starts at head_
+    size_t head_ = 0;
+    QSocketNotifier *notifier_ = nullptr;
+    QTimer *collectTimer_ = nullptr;
+    QElapsedTimer sinceLast_;
+    bool paused_ = false;
 };
 
 }  // namespace
 
-std::unique_ptr<Transport> makeSerialTransport() { return std::make_unique<SerialTransport>(); }
+std::unique_ptr<Transport> makeSerialTransport() {
+    return std::make_unique<DescriptorLine>();
+}
 
 }  // namespace platform
+
+#endif  // Q_OS_UNIX

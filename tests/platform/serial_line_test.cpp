@@ -1,0 +1,160 @@
+// The serial line on a real pseudo-terminal: continuous traffic never closes it, a line
+// that really went away is reported once, with the device's own reason, and leaves the
+// process idle.
+#include <sys/resource.h>
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+#include <atomic>
+#include <random>
+#include <thread>
+
+#include "platform/rs232.h"
+#include "tests/support/app_fixture.h"
+
+namespace {
+
+using support::Bytes;
+
+constexpr int kPort = 7;
+
+double cpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+struct Received {
+    Bytes bytes;
+    int readErrors = 0;
+};
+
+// Reads as the reply receiver does: what is queued, at most 512 bytes per call.
+void drain(int port, int, void *data) {
+    auto *received = static_cast<Received *>(data);
+    int queued = GetInQLen(port);
+    if (queued <= 0) return;
+    char buffer[512];
+    int got = ComRd(port, buffer, std::min(queued, 512));
+    if (got < 0) {
+        ++received->readErrors;
+        return;
+    }
+    received->bytes.insert(received->bytes.end(), buffer, buffer + got);
+}
+
+// Camera replies of every shape mixed with line noise, as a busy or noisy line carries.
+Bytes trafficAndGarbage(size_t size, unsigned seed) {
+    static const Bytes kReplies[] = {
+        support::hex("90 41 FF"),          support::hex("90 51 FF"),
+        support::hex("A0 41 FF A0 51 FF"), support::hex("90 50 01 02 03 04 FF"),
+        support::hex("90 60 02 FF"),       support::hex("88 30 04 FF"),
+    };
+    std::mt19937 random(seed);
+    Bytes out;
+    out.reserve(size + 16);
+    while (out.size() < size) {
+        if (random() % 4 == 0) {
+            for (unsigned n = random() % 24; n > 0; --n)
+                out.push_back(static_cast<uint8_t>(random()));
+            continue;
+        }
+        const Bytes &r = kReplies[random() % std::size(kReplies)];
+        out.insert(out.end(), r.begin(), r.end());
+    }
+    out.resize(size);
+    return out;
+}
+
+class SerialLine : public support::AppFixture {
+protected:
+    void SetUp() override {
+        AppFixture::SetUp();
+        platform::setPortLostHandler([this](int port, const std::string &why) {
+            losses.push_back(std::to_string(port) + ": " + why);
+        });
+    }
+    void TearDown() override {
+        CloseCom(kPort);
+        platform::setPortLostHandler(nullptr);
+        AppFixture::TearDown();
+    }
+
+    void open(const std::string &device) {
+        platform::mapPortToDevice(kPort, device);
+        ASSERT_EQ(OpenComConfig(kPort, "", 115200, 0, 8, 1, 1024, 1024), 0);
+        InstallComCallback(kPort, LWRS_RXCHAR, 0, 13, drain, &received);
+    }
+
+    Received received;
+    std::vector<std::string> losses;
+};
+
+// An hour of full-rate replies at 115200 baud is some 41 MB; here the same volume goes
+// through in small random writes as fast as the line takes them, while a poller reads
+// the port directly between the notifications, as the run-in does.
+TEST_F(SerialLine, AnHourOfTrafficAndGarbageInSmallWritesNeverDropsTheLine) {
+    constexpr size_t kHourAtLineRate = 11'520u * 3600u;
+    const Bytes stream = trafficAndGarbage(kHourAtLineRate, 20261215);
+    open(pty().slavePath());
+    std::atomic<bool> stop{false};
+    std::thread writer([this, &stream, &stop] {
+        std::mt19937 random(7);
+        for (size_t at = 0; at < stream.size() && !stop;) {
+            size_t n = std::min<size_t>(stream.size() - at, 1 + random() % 64);
+            pty().write(Bytes(stream.begin() + static_cast<long>(at),
+                              stream.begin() + static_cast<long>(at + n)));
+            at += n;
+        }
+    });
+    QTimer poller;
+    QObject::connect(&poller, &QTimer::timeout, [this] { drain(kPort, LWRS_RXCHAR, &received); });
+    poller.start(1);
+    bool done =
+        waitFor([&] { return received.bytes.size() >= stream.size() || !losses.empty(); }, 600'000);
+    stop = true;
+    if (!done || !losses.empty()) pty().closeMaster();  // a writer blocked on a full line returns
+    writer.join();
+    EXPECT_TRUE(done);
+    EXPECT_TRUE(losses.empty()) << losses.size() << " losses, first: " << losses.front();
+    EXPECT_EQ(received.readErrors, 0);
+    ASSERT_EQ(received.bytes.size(), stream.size());
+    EXPECT_TRUE(received.bytes == stream) << "bytes out of order or changed";
+    EXPECT_GE(GetInQLen(kPort), 0) << "the port was closed";
+}
+
+TEST_F(SerialLine, AHungUpLineIsReportedOnceWithinASecondAndLeavesTheProcessIdle) {
+    open(pty().slavePath());
+    reply(support::hex("90 41 FF"));
+    ASSERT_TRUE(waitFor([this] { return received.bytes.size() == 3; }));
+    QElapsedTimer clock;
+    clock.start();
+    pty().closeMaster();
+    ASSERT_TRUE(waitFor([this] { return !losses.empty(); }, 5000));
+    EXPECT_LT(clock.elapsed(), 1000);
+    EXPECT_EQ(losses.front(), std::to_string(kPort) + ": device hung up");
+    EXPECT_LT(GetInQLen(kPort), 0) << "the platform closes the line on a real loss";
+    // Nothing spins on the closed line: half a second in the event loop costs little CPU.
+    double before = cpuSeconds();
+    QEventLoop loop;
+    QTimer::singleShot(500, &loop, &QEventLoop::quit);
+    loop.exec();
+    EXPECT_LT(cpuSeconds() - before, 0.1);
+    EXPECT_EQ(losses.size(), 1u);
+}
+
+TEST_F(SerialLine, ALineOpensAgainAfterALossAndReceives) {
+    open(pty().slavePath());
+    pty().closeMaster();
+    ASSERT_TRUE(waitFor([this] { return !losses.empty(); }, 5000));
+    support::PtyPair second;
+    open(second.slavePath());
+    second.write(support::hex("90 51 FF"));
+    ASSERT_TRUE(waitFor([this] { return received.bytes.size() == 3; }));
+    EXPECT_EQ(support::hexOf(received.bytes), "90 51 FF");
+    EXPECT_EQ(losses.size(), 1u);
+}
+
+}  // namespace

@@ -125,6 +125,9 @@ public:
         if (fd_ < 0) return -1;
         int os = 0;
         if (ioctl(fd_, FIONREAD, &os) != 0) os = 0;
+        // An empty line is asked whether it is still there, so a poller learns of a hang-up
+        // at once rather than at the next turn of the event loop.
+        if (os == 0 && held() == 0 && lostNow(0)) return -1;
         return static_cast<long>(held()) + os;
     }
 
@@ -191,8 +194,20 @@ private:
     }
 
     long failedWrite() {
-        error_ = std::strerror(errno);
+        int writeErrno = errno;
+        if (!lostNow(writeErrno)) error_ = std::strerror(writeErrno);
         return -1;
+    }
+
+    // True, after closing the line and telling the owner once, when the device itself says
+    // it is gone.
+    bool lostNow(int ioErrno) {
+        std::string why = lostReason(ioErrno);
+        if (why.empty()) return false;
+        close();
+        error_ = why;
+        if (onLost) onLost(why);
+        return true;
     }
 
     // The notifier saw the descriptor readable: take in what the OS holds and tell the
@@ -231,11 +246,7 @@ private:
     // gone. Only the device's own state decides.
     void nothingRead(long result) {
         int readErrno = result < 0 ? errno : 0;
-        std::string why = lostReason(result < 0 && !nothingNow(result) ? readErrno : 0);
-        if (why.empty()) return;
-        close();
-        error_ = why;
-        if (onLost) onLost(why);
+        lostNow(result < 0 && !nothingNow(result) ? readErrno : 0);
     }
 
     std::string lostReason(int readErrno) const {

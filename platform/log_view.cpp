@@ -11,7 +11,7 @@
 namespace platform {
 
 namespace {
-constexpr int kRefreshMs = 40;
+constexpr int kRefreshMs = 100;
 constexpr int kAnnounceMs = 250;
 
 AnnouncementSink &announcementSink() {

@@ -6,16 +6,16 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QGridLayout>
-#include <QGuiApplication>
-#include <QScreen>
-#include <QSignalBlocker>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
+#include <QSignalBlocker>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -40,6 +40,7 @@ struct GroupGrid {
     QGridLayout *layout = nullptr;
     int columns = 2;
     int next = 0;
+    int growingRow = -1;  // the row of a log box or tab pages, which takes the spare height
 
     std::pair<int, int> place(const ControlDesc &c) {
         if (c.row >= 0 && c.col >= 0) return {c.row, c.col * 2};
@@ -78,8 +79,8 @@ public:
         // Without a stretching group the groups keep their height at the top of the page.
         if (!stretches) grid->setRowStretch(lastRow + 1, 1);
         for (const GroupDesc &g : desc_.groups) {
-            QWidget *box = g.title && *g.title ? new QGroupBox(QString::fromUtf8(g.title))
-                                               : new QWidget;
+            QWidget *box =
+                g.title && *g.title ? new QGroupBox(QString::fromUtf8(g.title)) : new QWidget;
             if (g.title && *g.title) box->setAccessibleName(QString::fromUtf8(g.title));
             auto *inner = new QGridLayout(box);
             inner->setContentsMargins(g.title && *g.title ? 6 : 0, 4, 6, 4);
@@ -88,13 +89,15 @@ public:
             grid->addWidget(box, g.row, g.col, g.rowSpan, g.colSpan);
             if (g.stretch) grid->setRowStretch(g.row, g.stretch);
         }
-        for (const ControlDesc &c : desc_.controls) add(page, c);
+        for (const ControlDesc &c : desc_.controls)
+            add(page, c);
         // Fields keep the width of what they hold; the spare width of a group goes to an
         // empty column after its last one, so a wide window never stretches a field.
-        // Likewise the spare height of a tall group goes below its last row.
+        // Likewise the spare height of a tall group goes below its last row, unless the
+        // group holds a log box or tab pages, which take it.
         for (GroupGrid &g : grids_) {
             g.layout->setColumnStretch(g.columns * 2, 1);
-            g.layout->setRowStretch(g.layout->rowCount(), 1);
+            g.layout->setRowStretch(g.growingRow >= 0 ? g.growingRow : g.layout->rowCount(), 1);
         }
         return page;
     }
@@ -130,6 +133,7 @@ private:
             g.layout->addWidget(w, row, col + 1);
         } else if (c.kind == CtrlKind::TextBox || c.kind == CtrlKind::Tabs) {
             g.layout->addWidget(w, row, 0, 1, g.columns * 2 + 1);  // and the spare column
+            g.growingRow = row;
         } else {
             g.layout->addWidget(w, row, col, 1, 2);
         }
@@ -154,7 +158,9 @@ private:
         UiRegistry::instance().panel(handle_)->controls.emplace(id, std::move(rec));
     }
 
-    static void commit(int panel, int id) { UiRegistry::instance().deliver(panel, id, EVENT_COMMIT); }
+    static void commit(int panel, int id) {
+        UiRegistry::instance().deliver(panel, id, EVENT_COMMIT);
+    }
 
     void rightClickOn(QWidget *w, int id) {
         w->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -169,14 +175,16 @@ private:
         switch (c.kind) {
             case CtrlKind::Button: {
                 auto *b = new QPushButton(QString::fromUtf8(c.label));
-                QObject::connect(b, &QPushButton::clicked, b, [panel = handle_, id] { commit(panel, id); });
+                QObject::connect(b, &QPushButton::clicked, b,
+                                 [panel = handle_, id] { commit(panel, id); });
                 rightClickOn(b, id);
                 return b;
             }
             case CtrlKind::Toggle: {
                 auto *t = new Toggle(QString::fromUtf8(c.label));
                 t->setCheckedQuietly(c.initial != 0);
-                QObject::connect(t, &Toggle::committed, t, [panel = handle_, id] { commit(panel, id); });
+                QObject::connect(t, &Toggle::committed, t,
+                                 [panel = handle_, id] { commit(panel, id); });
                 rightClickOn(t, id);
                 return t;
             }
@@ -188,8 +196,10 @@ private:
                 }
                 n->setRange(c.minimum, c.maximum);
                 n->setValue(c.initial);
-                n->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);  // as wide as its largest value
-                QObject::connect(n, &NumericBox::committed, n, [panel = handle_, id] { commit(panel, id); });
+                n->setSizePolicy(QSizePolicy::Fixed,
+                                 QSizePolicy::Fixed);  // as wide as its largest value
+                QObject::connect(n, &NumericBox::committed, n,
+                                 [panel = handle_, id] { commit(panel, id); });
                 rightClickOn(n, id);
                 rightClickOn(n->findChild<QLineEdit *>(), id);
                 return n;
@@ -198,12 +208,15 @@ private:
                 auto *r = new Ring;
                 {
                     QSignalBlocker quiet(r);
-                    for (const RingItem &item : c.items) r->addItem(QString::fromUtf8(item.label), item.value);
+                    for (const RingItem &item : c.items)
+                        r->addItem(QString::fromUtf8(item.label), item.value);
                 }
                 int index = r->findData(c.initial);
                 r->setIndexQuietly(index < 0 ? 0 : index);
-                r->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);  // as wide as its longest item
-                QObject::connect(r, &Ring::committed, r, [panel = handle_, id] { commit(panel, id); });
+                r->setSizePolicy(QSizePolicy::Fixed,
+                                 QSizePolicy::Fixed);  // as wide as its longest item
+                QObject::connect(r, &Ring::committed, r,
+                                 [panel = handle_, id] { commit(panel, id); });
                 rightClickOn(r, id);
                 return r;
             }
@@ -213,8 +226,10 @@ private:
                 // Wide enough to show what it may hold, up to forty characters.
                 int chars = std::clamp(c.maxLength > 0 ? c.maxLength : 20, 8, 40);
                 e->setMinimumWidth(e->fontMetrics().averageCharWidth() * chars + 16);
-                e->setMaximumWidth(std::max(e->minimumWidth(), e->fontMetrics().averageCharWidth() * 64 + 16));
-                QObject::connect(e, &QLineEdit::returnPressed, e, [panel = handle_, id] { commit(panel, id); });
+                e->setMaximumWidth(
+                    std::max(e->minimumWidth(), e->fontMetrics().averageCharWidth() * 64 + 16));
+                QObject::connect(e, &QLineEdit::returnPressed, e,
+                                 [panel = handle_, id] { commit(panel, id); });
                 return e;
             }
             case CtrlKind::TextBox: {

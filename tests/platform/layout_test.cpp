@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QMainWindow>
 #include <QScrollArea>
+#include <QStatusBar>
 #include <QTabWidget>
 
 #include "app/quelvane.h"
@@ -97,6 +98,21 @@ TEST_F(Layout, NumbersAndRingsStayAsWideAsTheirValuesAt1600x900) {
             }
         }
     }
+}
+
+// A taller window gives its spare height to the tab pages and the message log, never to
+// empty room below the log.
+TEST_F(Layout, SpareHeightGoesToTheLogAndThePagesNotBelowThem) {
+    QWidget *log = UiRegistry::instance().control(mainPanel, MAIN_LOG)->widget;
+    showAt(QSize(1600, 900), 0);
+    const int bottomOfLog = log->mapTo(window, QPoint(0, log->height())).y();
+    const int bottomOfArea =
+        window->height() - qobject_cast<QMainWindow *>(window)->statusBar()->height();
+    EXPECT_LE(bottomOfArea - bottomOfLog, 40)
+        << "empty room below the log: " << bottomOfArea - bottomOfLog << " px";
+    const int atSmall = log->height() + tabs->height();
+    showAt(QSize(1600, 1100), 0);
+    EXPECT_GE(log->height() + tabs->height(), atSmall + 150);
 }
 
 }  // namespace

@@ -134,7 +134,7 @@ public:
     long read(char *buffer, long count) override {
         if (fd_ < 0) return -1;
         long n = std::min<long>(count, static_cast<long>(held()));
-        std::memcpy(buffer, held_.data() + head_, static_cast<size_t>(n));
+        if (n > 0) std::memcpy(buffer, held_.data() + head_, static_cast<size_t>(n));
         head_ += static_cast<size_t>(n);
         while (n < count) {
             ssize_t got = ::read(fd_, buffer + n, static_cast<size_t>(count - n));

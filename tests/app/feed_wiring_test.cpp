@@ -93,7 +93,9 @@ struct SplitCase {
     std::vector<const char *> reads;
 };
 
-void PrintTo(const SplitCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const SplitCase &c, std::ostream *os) {
+    *os << c.name;
+}
 
 class FeedSplits : public FeedWiring, public ::testing::WithParamInterface<SplitCase> {};
 

@@ -55,7 +55,8 @@ TEST_P(TapSplit, GivesTheSameRecordsWhateverTheSplit) {
     r.sent("82 09 04 00 FF");
     r.sent("81 09 04 47 FF");
     r.records.clear();
-    for (const char *read : GetParam().reads) r.received(read);
+    for (const char *read : GetParam().reads)
+        r.received(read);
 
     ASSERT_EQ(r.records.size(), kAnswers.size());
     for (size_t i = 0; i < kAnswers.size(); ++i) {
@@ -103,7 +104,8 @@ TEST(Tap, AReplyLongerThanSixteenBytesIsShownByItsStart) {
     EXPECT_TRUE(k.overlong);
     EXPECT_EQ(k.kind, Kind::Other);
     EXPECT_EQ(k.bytes, "90 50 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D FF");
-    EXPECT_EQ(k.decoded, "reply too long (21 bytes): 90 50 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D ...");
+    EXPECT_EQ(k.decoded,
+              "reply too long (21 bytes): 90 50 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D ...");
     EXPECT_EQ(r.tap.counts(1).overlong, 1u);
     r.received("90 41 FF");
     ASSERT_EQ(r.records.size(), 2u);

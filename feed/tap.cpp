@@ -98,8 +98,7 @@ void Tap::sentMessage(int link, std::span<const std::uint8_t> bytes, std::int64_
     std::array<std::uint8_t, visca::kMaxMessageBytes> start{};
     std::copy_n(bytes.begin(), start.size() - 1, start.begin());
     start.back() = bytes.back();
-    const bool terminated = bytes.back() == visca::kTerminator;
-    publish(link, visca::Direction::ToCamera, {start, terminated, bytes.size()}, timeUs);
+    publish(link, visca::Direction::ToCamera, {start, true, bytes.size()}, timeUs);
 }
 
 void Tap::cutShort(int link, std::span<const std::uint8_t> bytes, std::size_t meant,

@@ -123,6 +123,16 @@ TEST(Tap, AFrameLongerThanSixteenBytesIsShownByItsStart) {
               "message too long (18 bytes): 81 01 04 01 02 03 04 05 06 07 08 09 0A 0B 0C ...");
 }
 
+TEST(Tap, ALongWriteWithoutItsFFIsShownByItsStart) {
+    Recorder r;
+    r.sent("81 01 04 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F 10 11");
+    ASSERT_EQ(r.records.size(), 1u);
+    EXPECT_TRUE(r.records[0].overlong);
+    EXPECT_EQ(r.records[0].kind, Kind::Other);
+    EXPECT_EQ(r.records[0].decoded,
+              "message too long (20 bytes): 81 01 04 01 02 03 04 05 06 07 08 09 0A 0B 0C ...");
+}
+
 TEST(Tap, OneWriteOfTwoMessagesIsTwoRecords) {
     Recorder r;
     r.sent("81 01 04 07 02 FF 81 09 04 00 FF");

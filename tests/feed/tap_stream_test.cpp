@@ -96,41 +96,58 @@ TEST(Tap, NoiseAndFFStormsMakeNoRecordAndAreCounted) {
     EXPECT_EQ(r.events.size(), 2u);
 }
 
-TEST(Tap, AReplyLongerThanSixteenBytesIsShownByItsStart) {
+struct LongCase {
+    const char *name;
+    visca::Direction direction;
+    const char *bytes;
+    const char *kept;  // the start the record holds
+    const char *decoded;
+};
+
+// clang-format off
+const LongCase kLongMessages[] = {
+    {"Reply", visca::Direction::FromCamera,
+     "90 50 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F 10 11 12 FF",
+     "90 50 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D FF",
+     "reply too long (21 bytes): 90 50 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D ..."},
+    {"Frame", visca::Direction::ToCamera,
+     "81 01 04 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E FF",
+     "81 01 04 01 02 03 04 05 06 07 08 09 0A 0B 0C FF",
+     "message too long (18 bytes): 81 01 04 01 02 03 04 05 06 07 08 09 0A 0B 0C ..."},
+    {"FrameWithoutFF", visca::Direction::ToCamera,
+     "81 01 04 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F 10 11",
+     "81 01 04 01 02 03 04 05 06 07 08 09 0A 0B 0C 11",
+     "message too long (20 bytes): 81 01 04 01 02 03 04 05 06 07 08 09 0A 0B 0C ..."},
+};
+// clang-format on
+
+class TapLong : public ::testing::TestWithParam<LongCase> {};
+
+TEST_P(TapLong, AMessageLongerThanSixteenBytesIsShownByItsStart) {
+    const LongCase &c = GetParam();
     Recorder r;
-    r.received("90 50 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F 10 11 12 FF");
+    if (c.direction == visca::Direction::ToCamera) {
+        r.sent(c.bytes);
+    } else {
+        r.received(c.bytes);
+    }
     ASSERT_EQ(r.records.size(), 1u);
-    const Kept &k = r.records[0];
-    EXPECT_TRUE(k.overlong);
-    EXPECT_EQ(k.kind, Kind::Other);
-    EXPECT_EQ(k.bytes, "90 50 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D FF");
-    EXPECT_EQ(k.decoded,
-              "reply too long (21 bytes): 90 50 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D ...");
-    EXPECT_EQ(r.tap.counts(1).overlong, 1u);
+    EXPECT_TRUE(r.records[0].overlong);
+    EXPECT_EQ(r.records[0].kind, Kind::Other);
+    EXPECT_EQ(r.records[0].bytes, c.kept);
+    EXPECT_EQ(r.records[0].decoded, c.decoded);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, TapLong, ::testing::ValuesIn(kLongMessages),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(Tap, AfterALongReplyTheNextIsReadAndTheLongOneCounted) {
+    Recorder r;
+    r.received(kLongMessages[0].bytes);
     r.received("90 41 FF");
     ASSERT_EQ(r.records.size(), 2u);
-    EXPECT_EQ(r.records[1].decoded, "Acknowledge, socket 1") << "the framer found its feet";
-}
-
-TEST(Tap, AFrameLongerThanSixteenBytesIsShownByItsStart) {
-    Recorder r;
-    r.sent("81 01 04 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E FF");
-    ASSERT_EQ(r.records.size(), 1u);
-    EXPECT_TRUE(r.records[0].overlong);
-    EXPECT_EQ(r.records[0].kind, Kind::Other);
-    EXPECT_EQ(r.records[0].bytes, "81 01 04 01 02 03 04 05 06 07 08 09 0A 0B 0C FF");
-    EXPECT_EQ(r.records[0].decoded,
-              "message too long (18 bytes): 81 01 04 01 02 03 04 05 06 07 08 09 0A 0B 0C ...");
-}
-
-TEST(Tap, ALongWriteWithoutItsFFIsShownByItsStart) {
-    Recorder r;
-    r.sent("81 01 04 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F 10 11");
-    ASSERT_EQ(r.records.size(), 1u);
-    EXPECT_TRUE(r.records[0].overlong);
-    EXPECT_EQ(r.records[0].kind, Kind::Other);
-    EXPECT_EQ(r.records[0].decoded,
-              "message too long (20 bytes): 81 01 04 01 02 03 04 05 06 07 08 09 0A 0B 0C ...");
+    EXPECT_EQ(r.records[1].decoded, "Acknowledge, socket 1");
+    EXPECT_EQ(r.tap.counts(1).overlong, 1u);
 }
 
 TEST(Tap, OneWriteOfTwoMessagesIsTwoRecords) {

@@ -43,20 +43,21 @@ void dimSeparateModeControls(int panel, int control) {
 
 // clang-format off
 constexpr Row kRows[] = {
-    row(ZOOM_POSITION,            {0x47},             {wordNibbles()}),
-    row(ZOOM_RATIO,               {0x47},             {tableRow(kZoomRatios)}),
-    row(ZOOM_STOP,                {0x07, 0x00}),
-    row(ZOOM_TELE,                {0x07, 0x02}),
-    row(ZOOM_WIDE,                {0x07, 0x03}),
-    row(ZOOM_TELE_VARIABLE,       {0x07},             {plus(0x20, ZOOM_SPEED)}),
-    row(ZOOM_WIDE_VARIABLE,       {0x07},             {plus(0x30, ZOOM_SPEED)}),
-    row(ZOOM_DZOOM,               {0x06},             {onOff(0x02, 0x03)}),
-    row(ZOOM_DZOOM_MODE,          {0x36},             {onOff(0x01, 0x00)}, dimSeparateModeControls),
-    row(ZOOM_DZOOM_RATIO,         {0x46, 0x00, 0x00}, {tableRow(kDigitalZoomRatios)}),
-    row(ZOOM_DZOOM_X1MAX,         {0x06, 0x10}),
-    row(ZOOM_DZOOM_STOP,          {0x06, 0x00}),
-    row(ZOOM_DZOOM_TELE_VARIABLE, {0x06},             {plus(0x20, ZOOM_DZOOM_SPEED)}),
-    row(ZOOM_DZOOM_WIDE_VARIABLE, {0x06},             {plus(0x30, ZOOM_DZOOM_SPEED)}),
+    row(ZOOM_POSITION,                 command("Zoom Direct"),          {wordNibbles()}),
+    row(ZOOM_RATIO,                    command("Zoom Direct"),          {tableRow(kZoomRatios)}),
+    row(ZOOM_STOP,                     command("Zoom Stop")),
+    row(ZOOM_TELE,                     command("Zoom Tele")),
+    row(ZOOM_WIDE,                     command("Zoom Wide")),
+    speedRow(ZOOM_TELE_VARIABLE,       "Zoom Tele (variable)",          ZOOM_SPEED),
+    speedRow(ZOOM_WIDE_VARIABLE,       "Zoom Wide (variable)",          ZOOM_SPEED),
+    row(ZOOM_DZOOM,                    command("Digital Zoom"),         {onOff()}),
+    row(ZOOM_DZOOM_MODE,               command("Digital Zoom Mode"),
+        {onOff(visca::kDigitalZoomMode, "separate", "combine")}, dimSeparateModeControls),
+    row(ZOOM_DZOOM_RATIO,              command("Digital Zoom Direct"),  {tableRow(kDigitalZoomRatios)}),
+    row(ZOOM_DZOOM_X1MAX,              command("Digital Zoom x1/Max")),
+    row(ZOOM_DZOOM_STOP,               command("Digital Zoom Stop")),
+    speedRow(ZOOM_DZOOM_TELE_VARIABLE, "Digital Zoom Tele (variable)",  ZOOM_DZOOM_SPEED),
+    speedRow(ZOOM_DZOOM_WIDE_VARIABLE, "Digital Zoom Wide (variable)",  ZOOM_DZOOM_SPEED),
 };
 // clang-format on
 

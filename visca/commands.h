@@ -17,6 +17,10 @@
 
 namespace visca {
 
+// The bytes after 8x that open a family: camera commands and pan-tilt commands.
+inline constexpr std::array<std::uint8_t, 2> kCameraFamily{0x01, 0x04};
+inline constexpr std::array<std::uint8_t, 2> kPanTiltFamily{0x01, 0x06};
+
 struct CommandRow {
     std::array<std::uint8_t, 5> pattern{};
     std::uint8_t patternLength = 0;

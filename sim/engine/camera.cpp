@@ -6,15 +6,16 @@
 
 #include <algorithm>
 
+#include "visca/command_table.h"
 #include "visca/header.h"
-#include "visca/inquiries.h"
+#include "visca/inquiry_table.h"
 #include "visca/replies.h"
 
 namespace sim {
 namespace {
 
-constexpr std::uint8_t kPowerCode = 0x00;
-constexpr int kPowerOn = 0x02;
+constexpr std::uint8_t kPowerCode = visca::inquiryNamed("power").code[2];
+constexpr int kPowerOn = visca::valueNamed(visca::kPower, "on");
 
 using visca::errorByte;
 using visca::kNoSocket;
@@ -25,8 +26,8 @@ const Camera::Route Camera::kRoutes[] = {
     {0x01, 0x00, false, false, &Camera::interfaceClear},
     {0x21, 0x00, true, false, &Camera::cancel},
     {0x22, 0x00, true, false, &Camera::cancel},
-    {0x01, 0x04, false, true, &Camera::cameraCommand},
-    {0x01, 0x06, false, true, &Camera::panTiltCommand},
+    {visca::kCameraFamily[0], visca::kCameraFamily[1], false, true, &Camera::cameraCommand},
+    {visca::kPanTiltFamily[0], visca::kPanTiltFamily[1], false, true, &Camera::panTiltCommand},
     {0x01, 0x05, false, true, &Camera::testCommand},
     {0x99, 0x00, true, true, &Camera::imageCommand},
     {0x09, 0x00, true, false, &Camera::inquiry},

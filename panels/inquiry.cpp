@@ -24,6 +24,7 @@ consteval Row ask(int control, std::string_view shortName) {
         inquiry.params > 1)
         throw "not an inquiry the panel can ask";
     Head head;
+    head.inquiry = &inquiry;
     head.bytes[static_cast<size_t>(head.length++)] = inquiry.code[2];
     return inquiry.params == 0 ? row(control, head) : row(control, head, {lowByte()});
 }

@@ -20,6 +20,8 @@
 
 #include "protocol/command_frame.h"
 #include "visca/command_table.h"
+#include "visca/inquiries.h"
+#include "visca/nibbles.h"
 
 namespace panels {
 
@@ -44,12 +46,17 @@ struct Row {
     std::array<Field, 8> fields{};
     int fieldCount = 0;
     BeforeSend before = nullptr;  // a side effect on other controls, run before sending
+    // The row of the VISCA tables the frame is, for the table lint.
+    const visca::CommandRow *command = nullptr;
+    const visca::InquiryRow *inquiry = nullptr;
 };
 
-// The fixed bytes of a row.
+// The fixed bytes of a row and the table row they come from.
 struct Head {
     std::array<uint8_t, 6> bytes{};
     int length = 0;
+    const visca::CommandRow *command = nullptr;
+    const visca::InquiryRow *inquiry = nullptr;
 };
 
 // The bytes a family's sender puts between 8x and a row's bytes.
@@ -69,6 +76,7 @@ consteval Head command(std::string_view name, std::string_view value = {},
                        const Prefix &prefix = kCameraPrefix) {
     const visca::CommandRow &c = visca::commandNamed(name);
     Head head;
+    head.command = &c;
     for (int i = 0; i < c.patternLength; ++i) {
         const uint8_t byte = c.pattern[static_cast<size_t>(i)];
         if (i >= prefix.length)
@@ -89,6 +97,8 @@ constexpr Row row(int control, const Head &head, std::initializer_list<Field> fi
     r.control = control;
     r.head = head.bytes;
     r.headLength = head.length;
+    r.command = head.command;
+    r.inquiry = head.inquiry;
     for (const Field &f : fields) r.fields[static_cast<size_t>(r.fieldCount++)] = f;
     r.before = before;
     return r;
@@ -109,6 +119,17 @@ consteval Field onOff(visca::ValueNames names, std::string_view on, std::string_
 constexpr Field plus(int base, int control = kSelf) { return {Enc::Plus, control, base}; }
 constexpr Field bitMask4(int firstControl) { return {Enc::BitMask4, firstControl}; }
 constexpr Field fixed(uint8_t value, int count = 1) { return {Enc::Fixed, kSelf, value, count}; }
+// A ring's table of values, each as `Width` nibble bytes (0x2D45: 02 0D 04 05).
+template <size_t Width, size_t Rows>
+struct NibbleTable {
+    uint8_t rows[Rows][Width];
+};
+template <size_t Width, typename T, size_t Rows>
+constexpr NibbleTable<Width, Rows> nibbleTable(const std::array<T, Rows> &values) {
+    NibbleTable<Width, Rows> table{};
+    for (size_t r = 0; r < Rows; ++r) visca::putNibbles(values[r], Width, table.rows[r]);
+    return table;
+}
 template <size_t Rows, size_t Width>
 constexpr Field tableRow(const uint8_t (&table)[Rows][Width], int control = kSelf) {
     return {Enc::Table, control, static_cast<int>(Width), static_cast<int>(Rows), &table[0][0]};

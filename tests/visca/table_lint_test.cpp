@@ -19,6 +19,7 @@
 #include "visca/header.h"
 #include "visca/inquiries.h"
 #include "visca/text.h"
+#include "panels/panel_rows.h"
 
 namespace visca::test {
 namespace {
@@ -90,6 +91,27 @@ TEST_P(PanelFramesDecode, EveryCommittedControlSendsNamedFrames) {
     }
 }
 
+// Every row of a panel table names the row of the VISCA tables its bytes come from, and
+// the frame it sends decodes back to that very row: the fields the panel lays out are the
+// ones the table reads.
+TEST_P(PanelFramesDecode, EveryRowSendsTheTableRowItNames) {
+    const PanelUnderTest &p = GetParam();
+    const int handle = panel(p.desc->resourceId);
+    ASSERT_GT(handle, 0);
+    connect();
+    for (const panels::Row &row : p.rows) {
+        EXPECT_TRUE(row.command != nullptr || row.inquiry != nullptr)
+            << "row of control " << row.control << " names no row of the tables";
+        const std::vector<Sent> sent = commitAndDecode(handle, row.control, 1);
+        ASSERT_FALSE(sent.empty()) << "row of control " << row.control << " sent nothing";
+        const Decoded &d = sent.front().decoded;
+        EXPECT_EQ(d.command, row.command) << "control " << row.control << ": " << sent.front().bytes
+                                          << " -> " << d.text;
+        EXPECT_EQ(d.inquiry, row.inquiry) << "control " << row.control << ": " << sent.front().bytes
+                                          << " -> " << d.text;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Registry, PanelFramesDecode,
                          ::testing::ValuesIn(support::panelsUnderTest()), support::panelName);
 
@@ -127,6 +149,21 @@ TEST(InquiryButtons, EveryButtonsFrameDecodesToANamedInquiry) {
         EXPECT_TRUE(d.known) << c.name;
     }
     EXPECT_GT(buttons, 0);
+}
+
+// The tool tip of every inquiry button shows the frame of the inquiry its row asks.
+TEST(InquiryButtons, EveryButtonsHintShowsTheInquiryItsRowAsks) {
+    for (const platform::ControlDesc &c : resources::kInquiryPanel.controls) {
+        if (c.callback != GetInquiry) continue;
+        const panels::Row *row = panels::findRow(panels::inquiryRows(), c.id);
+        ASSERT_NE(row, nullptr) << c.name << " has no row";
+        ASSERT_NE(row->inquiry, nullptr) << c.name << "'s row names no inquiry";
+        ASSERT_NE(c.hint, nullptr) << c.name;
+        Decoder decoder;
+        Decoded d;
+        decoder.decode(0, Direction::ToCamera, frameOfHint(c.hint), d);
+        EXPECT_EQ(d.inquiry, row->inquiry) << c.name << ": " << c.hint << " -> " << d.text;
+    }
 }
 
 // Runs messages through a simulated chain and decodes both ways.

@@ -115,24 +115,54 @@ TEST_P(PanelFramesDecode, EveryRowSendsTheTableRowItNames) {
 INSTANTIATE_TEST_SUITE_P(Registry, PanelFramesDecode,
                          ::testing::ValuesIn(support::panelsUnderTest()), support::panelName);
 
-// "Enter sends 8x 09 04 24 mm FF; ..." -> 81 09 04 24 00 FF: the frame in a tool tip, for
-// camera 1, with 00 for a parameter.
+// A byte of a frame in a tool tip: hex digits as they are, a placeholder digit (p, m, V,
+// X, ...) as 0: "2A" -> 2A, "1m" -> 10, "0p" -> 00, "VV" -> 00.
+std::uint8_t byteOfHint(const std::string &token) {
+    const auto digit = [](char c) {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        return 0;
+    };
+    return static_cast<std::uint8_t>(digit(token[0]) << 4 | digit(token.size() > 1 ? token[1] : '0'));
+}
+
+// "Enter sends 8x 09 04 24 mm FF; ..." -> 81 09 04 24 00 FF: the first frame in a tool tip,
+// for camera 1, with 0 for a placeholder.
 std::vector<std::uint8_t> frameOfHint(const char *hint) {
     std::istringstream in(hint);
     std::string token;
     std::vector<std::uint8_t> out;
     while (in >> token) {
+        token.erase(0, token.find_first_not_of("("));
         if (token == "8x")
             out.push_back(commandHeader(kCamera));
         else if (out.empty())
             continue;
-        else if (token == "mm" || token == "0X")
-            out.push_back(0x00);
         else
-            out.push_back(static_cast<std::uint8_t>(std::stoul(token.substr(0, 2), nullptr, 16)));
+            out.push_back(byteOfHint(token));
         if (out.back() == kTerminator) break;
     }
     return out;
+}
+
+// Where a tool tip shows the frame a control with a row sends, it is the frame of that
+// row's command: a hint cannot name a code the table does not send.
+TEST(ToolTips, EveryFrameAToolTipShowsIsTheCommandItsRowSends) {
+    int shown = 0;
+    for (const PanelUnderTest &p : support::panelsUnderTest()) {
+        for (const platform::ControlDesc &c : p.desc->controls) {
+            const panels::Row *row = panels::findRow(p.rows, c.id);
+            if (row == nullptr || c.hint == nullptr || std::string(c.hint).find("8x ") == std::string::npos)
+                continue;
+            ++shown;
+            Decoder decoder;
+            Decoded d;
+            decoder.decode(0, Direction::ToCamera, frameOfHint(c.hint), d);
+            EXPECT_EQ(d.command, row->command) << p.desc->name << "." << c.name << ": " << c.hint << " -> " << d.text;
+            EXPECT_EQ(d.inquiry, row->inquiry) << p.desc->name << "." << c.name << ": " << c.hint << " -> " << d.text;
+        }
+    }
+    EXPECT_GT(shown, 0);
 }
 
 TEST(InquiryButtons, EveryButtonsFrameDecodesToANamedInquiry) {

@@ -12,8 +12,8 @@
 #include "platform/ui.h"
 #include "platform/util.h"
 #include "protocol/command_frame.h"
-#include "visca/nibbles.h"
 #include "resources/iris_panel.h"
+#include "visca/nibbles.h"
 
 int StopIrisTest = 0;
 

@@ -25,7 +25,8 @@ uint8_t lowByteOf(int panel, int control) {
 int putHead(uint8_t *frame, const visca::CommandRow &command) {
     int n = 0;
     frame[n++] = visca::commandHeader(deviceAddress());
-    for (int i = 0; i < command.patternLength; ++i) frame[n++] = command.pattern[static_cast<size_t>(i)];
+    for (int i = 0; i < command.patternLength; ++i)
+        frame[n++] = command.pattern[static_cast<size_t>(i)];
     return n;
 }
 
@@ -40,7 +41,8 @@ int sendCameraValue(int panel, int control, int event, const visca::CommandRow &
             frame[n++] = lowByteOf(panel, control);
             continue;
         }
-        for (int k = 0; k < field.a; ++k) frame[n++] = 0x00;
+        for (int k = 0; k < field.a; ++k)
+            frame[n++] = 0x00;
     }
     frame[n++] = visca::kTerminator;
     sendFrame(kSetCommandTitle, frame, n);

@@ -7,7 +7,6 @@
 namespace visca {
 namespace {
 
-
 bool fitsRow(const CommandRow &row, std::span<const std::uint8_t> payload) {
     if (payload.size() < row.patternLength ||
         !std::equal(row.pattern.begin(), row.pattern.begin() + row.patternLength,

@@ -10,7 +10,6 @@
 namespace visca {
 namespace {
 
-
 bool shapeFits(const InquiryRow &row, std::span<const std::uint8_t> bytes) {
     if (bytes.size() != row.length) return false;
     if (row.shape == Shape::OneByte) return bytes[0] < 0x80;
@@ -82,7 +81,8 @@ const InquiryRow *findInquiry(std::span<const std::uint8_t> payload) {
 
 const InquiryRow *findCameraInquiry(std::uint8_t code) {
     for (const InquiryRow &row : kInquiryRows)
-        if (row.code[0] == kInquiryFamily[0] && row.code[1] == kInquiryFamily[1] && row.code[2] == code)
+        if (row.code[0] == kInquiryFamily[0] && row.code[1] == kInquiryFamily[1] &&
+            row.code[2] == code)
             return &row;
     return nullptr;
 }

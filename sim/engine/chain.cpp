@@ -64,8 +64,12 @@ void Chain::broadcast(const visca::Message &message, TimeMs nowMs) {
     if (message.overlong) return;
     if (isBroadcastOf(message.bytes, kAddressSet)) {
         const auto next = static_cast<std::uint8_t>(cameraCount() + 1);
-        own_.push_back(DueReply{
-            nowMs, order_++, {visca::kBroadcastHeader, visca::kAddressSetByte, next, visca::kTerminator}, false, 0});
+        own_.push_back(
+            DueReply{nowMs,
+                     order_++,
+                     {visca::kBroadcastHeader, visca::kAddressSetByte, next, visca::kTerminator},
+                     false,
+                     0});
         return;
     }
     if (isBroadcastOf(message.bytes, kClearAll)) {

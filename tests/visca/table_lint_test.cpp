@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "panels/panel_rows.h"
 #include "resources/inquiry_panel.h"
 #include "resources/panels.h"
 #include "resources/raw_panel.h"
@@ -19,7 +20,6 @@
 #include "visca/header.h"
 #include "visca/inquiries.h"
 #include "visca/text.h"
-#include "panels/panel_rows.h"
 
 namespace visca::test {
 namespace {
@@ -105,10 +105,10 @@ TEST_P(PanelFramesDecode, EveryRowSendsTheTableRowItNames) {
         const std::vector<Sent> sent = commitAndDecode(handle, row.control, 1);
         ASSERT_FALSE(sent.empty()) << "row of control " << row.control << " sent nothing";
         const Decoded &d = sent.front().decoded;
-        EXPECT_EQ(d.command, row.command) << "control " << row.control << ": " << sent.front().bytes
-                                          << " -> " << d.text;
-        EXPECT_EQ(d.inquiry, row.inquiry) << "control " << row.control << ": " << sent.front().bytes
-                                          << " -> " << d.text;
+        EXPECT_EQ(d.command, row.command)
+            << "control " << row.control << ": " << sent.front().bytes << " -> " << d.text;
+        EXPECT_EQ(d.inquiry, row.inquiry)
+            << "control " << row.control << ": " << sent.front().bytes << " -> " << d.text;
     }
 }
 
@@ -123,7 +123,8 @@ std::uint8_t byteOfHint(const std::string &token) {
         if (c >= 'A' && c <= 'F') return c - 'A' + 10;
         return 0;
     };
-    return static_cast<std::uint8_t>(digit(token[0]) << 4 | digit(token.size() > 1 ? token[1] : '0'));
+    return static_cast<std::uint8_t>(digit(token[0]) << 4 |
+                                     digit(token.size() > 1 ? token[1] : '0'));
 }
 
 // "Enter sends 8x 09 04 24 mm FF; ..." -> 81 09 04 24 00 FF: the first frame in a tool tip,
@@ -152,14 +153,17 @@ TEST(ToolTips, EveryFrameAToolTipShowsIsTheCommandItsRowSends) {
     for (const PanelUnderTest &p : support::panelsUnderTest()) {
         for (const platform::ControlDesc &c : p.desc->controls) {
             const panels::Row *row = panels::findRow(p.rows, c.id);
-            if (row == nullptr || c.hint == nullptr || std::string(c.hint).find("8x ") == std::string::npos)
+            if (row == nullptr || c.hint == nullptr ||
+                std::string(c.hint).find("8x ") == std::string::npos)
                 continue;
             ++shown;
             Decoder decoder;
             Decoded d;
             decoder.decode(0, Direction::ToCamera, frameOfHint(c.hint), d);
-            EXPECT_EQ(d.command, row->command) << p.desc->name << "." << c.name << ": " << c.hint << " -> " << d.text;
-            EXPECT_EQ(d.inquiry, row->inquiry) << p.desc->name << "." << c.name << ": " << c.hint << " -> " << d.text;
+            EXPECT_EQ(d.command, row->command)
+                << p.desc->name << "." << c.name << ": " << c.hint << " -> " << d.text;
+            EXPECT_EQ(d.inquiry, row->inquiry)
+                << p.desc->name << "." << c.name << ": " << c.hint << " -> " << d.text;
         }
     }
     EXPECT_GT(shown, 0);

@@ -84,7 +84,9 @@ consteval Head command(std::string_view name, std::string_view value = {},
         else if (byte != prefix.bytes[static_cast<size_t>(i)])
             throw "a command of another family";
     }
-    if (!value.empty()) head.bytes[static_cast<size_t>(head.length++)] = visca::valueNamed(c.fields[0].names, value);
+    if (!value.empty())
+        head.bytes[static_cast<size_t>(head.length++)] =
+            visca::valueNamed(c.fields[0].names, value);
     return head;
 }
 consteval Head command(std::string_view name, const Prefix &prefix) {
@@ -110,7 +112,9 @@ constexpr Field wordNibbles(int control = kSelf) { return {Enc::WordNibbles, con
 constexpr Field wordBytes(int control = kSelf) { return {Enc::WordBytes, control}; }
 constexpr Field onOff(int on, int off, int control = kSelf) { return {Enc::OnOff, control, on, off}; }
 // 02 when the toggle is on, 03 when off: the on/off of every such setting.
-constexpr Field onOff(int control = kSelf) { return onOff(visca::kOn, visca::kOff, control); }
+constexpr Field onOff(int control = kSelf) {
+    return onOff(visca::kOn, visca::kOff, control);
+}
 // The values of a switch by their names in `names` (02 on / 03 off, 03 manual / 02 auto).
 consteval Field onOff(visca::ValueNames names, std::string_view on, std::string_view off,
                       int control = kSelf) {
@@ -127,7 +131,8 @@ struct NibbleTable {
 template <size_t Width, typename T, size_t Rows>
 constexpr NibbleTable<Width, Rows> nibbleTable(const std::array<T, Rows> &values) {
     NibbleTable<Width, Rows> table{};
-    for (size_t r = 0; r < Rows; ++r) visca::putNibbles(values[r], Width, table.rows[r]);
+    for (size_t r = 0; r < Rows; ++r)
+        visca::putNibbles(values[r], Width, table.rows[r]);
     return table;
 }
 template <size_t Rows, size_t Width>
@@ -140,7 +145,8 @@ constexpr Field tableRow(const uint8_t (&table)[Rows][Width], int control = kSel
 consteval Row speedRow(int control, std::string_view name, int plusControl,
                        std::initializer_list<Field> rest = {}) {
     Row r = row(control, command(name), {plus(visca::commandNamed(name).fields[0].a, plusControl)});
-    for (const Field &f : rest) r.fields[static_cast<size_t>(r.fieldCount++)] = f;
+    for (const Field &f : rest)
+        r.fields[static_cast<size_t>(r.fieldCount++)] = f;
     return r;
 }
 

@@ -125,13 +125,15 @@ TEST_F(ZoomPanel, EveryRatioRingItemSendsItsPosition) {
     for (const char *position : kRatioPositions) {
         SetCtrlVal(zoom, ZOOM_RATIO, ++item);
         commit(zoom, ZOOM_RATIO);
-        EXPECT_EQ(support::hexOf(sent(9)), std::string("81 01 04 47 ") + position + " FF") << "item " << item;
+        EXPECT_EQ(support::hexOf(sent(9)), std::string("81 01 04 47 ") + position + " FF")
+            << "item " << item;
     }
     item = 0;
     for (const char *position : kDigitalRatioPositions) {
         SetCtrlVal(zoom, ZOOM_DZOOM_RATIO, ++item);
         commit(zoom, ZOOM_DZOOM_RATIO);
-        EXPECT_EQ(support::hexOf(sent(9)), std::string("81 01 04 46 00 00 ") + position + " FF") << "item " << item;
+        EXPECT_EQ(support::hexOf(sent(9)), std::string("81 01 04 46 00 00 ") + position + " FF")
+            << "item " << item;
     }
     EXPECT_EQ(support::hexOf(sentQuiet(50)), "");
 }

@@ -16,6 +16,7 @@
 
 #include "sim/engine/chain.h"
 #include "sim/pty/pty_driver.h"
+#include "visca/header.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ constexpr double kBaudBytesPerSecond = 11520.0;  // 115200 baud, 10 bits a byte
 std::vector<Bytes> messageMix(int cameras) {
     std::vector<Bytes> mix;
     for (int camera = 1; camera <= cameras; ++camera) {
-        const auto header = static_cast<std::uint8_t>(0x80 + camera);
+        const auto header = visca::commandHeader(camera);
         mix.push_back({header, 0x01, 0x04, 0x07, 0x02, 0xFF});
         mix.push_back({header, 0x09, 0x04, 0x47, 0xFF});
         mix.push_back({header, 0x01, 0x04, 0x47, 0x01, 0x02, 0x03, 0x04, 0xFF});

@@ -12,8 +12,8 @@
 #include "platform/ui.h"
 #include "platform/util.h"
 #include "protocol/command_frame.h"
-#include "protocol/pure/nibbles.h"
 #include "resources/iris_panel.h"
+#include "visca/nibbles.h"
 
 int StopIrisTest = 0;
 
@@ -45,8 +45,8 @@ CommandFrame registerWrite(uint8_t address, uint16_t reg, uint8_t value) {
     CommandFrame f;
     f.address = address;
     f.data[0] = kRegisterWrite;
-    putNibbles(reg, 4, f.data + 1);
-    putNibbles(value, 2, f.data + 5);
+    visca::putNibbles(reg, 4, f.data + 1);
+    visca::putNibbles(value, 2, f.data + 5);
     f.length = kRegisterWriteLength;
     return f;
 }

@@ -17,8 +17,11 @@
 #include "platform/util.h"
 #include "protocol/fixed_frames.h"
 #include "protocol/frame_io.h"
-#include "protocol/pure/nibbles.h"
 #include "resources/runin_panel.h"
+#include "visca/command_table.h"
+#include "visca/header.h"
+#include "visca/nibbles.h"
+#include "visca/replies.h"
 
 int gs32RunIn_DevNum = 0;
 int gs32_RunInStep = 0;
@@ -30,10 +33,9 @@ namespace {
 constexpr int kCheckPolls = 5;
 constexpr int kCommandPolls = 100;
 constexpr double kPollPause = 0.1;
-constexpr uint8_t kAddressSetHeader = 0x88;
-constexpr uint8_t kAddressSetKind = 0x30;
 constexpr uint8_t kPanTiltSpeed = 0x12;
-constexpr uint8_t kAbsolutePosition = 0x02;
+// 01 06 02: absolute position.
+constexpr const visca::CommandRow &kAbsolutePosition = visca::commandNamed("Pan-tilt Absolute");
 constexpr int kPositionFrameLength = 15;
 constexpr const char *kRunInName = "run-in";
 
@@ -46,7 +48,7 @@ enum class Pump { EventsOnly, DrawAndEvents };
 bool passEnded = false;
 
 bool isAddressSetReply() {
-    return u8ReplyBuf[0] == kAddressSetHeader && u8ReplyBuf[1] == kAddressSetKind;
+    return u8ReplyBuf[0] == visca::kBroadcastHeader && u8ReplyBuf[1] == visca::kAddressSetByte;
 }
 
 // Whether the collector has closed on a message the waiter wants; a message it does not
@@ -147,11 +149,11 @@ int RunIn_SendCmd(int address, int kind) {
     if (!position) return 0;
     CommandFrame frame;
     frame.address = static_cast<uint8_t>(address);
-    frame.data[0] = kAbsolutePosition;
+    frame.data[0] = kAbsolutePosition.pattern[visca::kPanTiltFamily.size()];
     frame.data[1] = kPanTiltSpeed;
     frame.data[2] = kPanTiltSpeed;
-    putNibbles(static_cast<uint16_t>(position->pan), 4, frame.data + 3);
-    putNibbles(static_cast<uint16_t>(position->tilt), 4, frame.data + 7);
+    visca::putNibbles(static_cast<uint16_t>(position->pan), 4, frame.data + 3);
+    visca::putNibbles(static_cast<uint16_t>(position->tilt), 4, frame.data + 7);
     frame.length = kPositionFrameLength;
     RunIn_SetPanTiltCommand(frame, address, kCommandPolls);
     return 0;
@@ -159,24 +161,23 @@ int RunIn_SendCmd(int address, int kind) {
 
 void RunIn_SetPanTiltCommand(CommandFrame &frame, int address, int pollCount) {
     uint8_t bytes[kMaxFrameLength];
-    std::memset(bytes, 0xFF, sizeof bytes);
+    std::memset(bytes, visca::kTerminator, sizeof bytes);
     // Header, 01 06, command byte and FF need five bytes; the buffer holds sixteen.
     int length = frame.length < 5                 ? 5
                  : frame.length > kMaxFrameLength ? kMaxFrameLength
                                                   : frame.length;
-    bytes[0] = static_cast<uint8_t>(0x80 + address);
-    bytes[1] = 0x01;
-    bytes[2] = 0x06;
+    bytes[0] = visca::commandHeader(address);
+    std::memcpy(bytes + 1, visca::kPanTiltFamily.data(), visca::kPanTiltFamily.size());
     bytes[3] = frame.data[0];
     std::memcpy(bytes + 4, frame.data + 1, static_cast<size_t>(length - 5));
-    bytes[length - 1] = 0xFF;
+    bytes[length - 1] = visca::kTerminator;
     writeFrame(bytes, length);
     RunIn_ReplyChk(pollCount, address);
     logFrame(kSetCommandTitle, bytes, length);
 }
 
 int RunIn_ReplyChk(int pollCount, int address) {
-    auto expected = static_cast<uint8_t>(0x80 + 16 * address);
+    const uint8_t expected = visca::replyHeader(address);
     WaitEnd end = awaitReply(pollCount, Pump::DrawAndEvents);
     if (end == WaitEnd::Ended) passEnded = true;
     burnin::logCommandVerdict(end, expected);

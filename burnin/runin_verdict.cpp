@@ -25,31 +25,18 @@
 
 #include "app/quelvane.h"
 #include "app/reply_receiver.h"
+#include "visca/header.h"
+#include "visca/replies.h"
 
 namespace burnin {
 
 namespace {
 
-constexpr int kMaxCameras = 7;
+constexpr int kMaxCameras = visca::kMaxCameraAddress;
 
-struct ErrorName {
-    uint8_t code;
-    const char *name;
-};
-
-// clang-format off
-constexpr ErrorName kErrorNames[] = {
-    {0x01, "message length"},
-    {0x02, "syntax"},
-    {0x03, "buffer full"},
-    {0x04, "cancelled"},
-    {0x05, "no socket"},
-    {0x41, "not executable"},
-};
-// clang-format on
-
+// Byte 1 of an error reply: 6z.
 bool isError(uint8_t kind) {
-    return (kind & 0xF0) == 0x60;
+    return (kind & 0xF0) == visca::errorByte(0);
 }
 
 void logIndexLines() {
@@ -66,9 +53,8 @@ void logCollected(const char *verdict, uint8_t expected) {
 }  // namespace
 
 const char *viscaErrorName(uint8_t code) {
-    for (const ErrorName &e : kErrorNames)
-        if (e.code == code) return e.name;
-    return "unknown error";
+    const char *name = visca::errorShortName(code);
+    return name != nullptr ? name : "unknown error";
 }
 
 void logCommandVerdict(WaitEnd end, uint8_t expected) {

@@ -10,7 +10,7 @@ enum class WaitEnd {
     Ended,     // quit, or the port went away and did not come back
 };
 
-// The name of a VISCA error code (byte 2 of y0 6z ee FF).
+// The short name of a VISCA error code (byte 2 of y0 6z ee FF) in the error table.
 const char *viscaErrorName(uint8_t code);
 
 // The lines for one command's wait, for the camera whose reply header is `expected`;

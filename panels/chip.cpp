@@ -16,12 +16,12 @@ constexpr Family kRegisters{SetNVP2400Command, 1};
 
 // clang-format off
 constexpr Row kRows[] = {
-    row(CHIP_CMD01,     {0xCC, 0x01}),
-    row(CHIP_CMD02,     {0xCC, 0x02}),
-    row(CHIP_CMD04,     {0xCC, 0x04}),
-    row(CHIP_CMD08,     {0xCC, 0x08}),
-    row(CHIP_CMD10,     {0xCC, 0x10}),
-    row(CHIP_REG_VALUE, {}, {lowByte(CHIP_CMD_BYTE), wordNibbles(CHIP_REG_NUMBER), byteNibbles()}),
+    row(CHIP_CMD01,     command("Chip Command", kRegisterPrefix),        {fixed(0x01)}),
+    row(CHIP_CMD02,     command("Chip Command", kRegisterPrefix),        {fixed(0x02)}),
+    row(CHIP_CMD04,     command("Chip Command", kRegisterPrefix),        {fixed(0x04)}),
+    row(CHIP_CMD08,     command("Chip Command", kRegisterPrefix),        {fixed(0x08)}),
+    row(CHIP_CMD10,     command("Chip Command", kRegisterPrefix),        {fixed(0x10)}),
+    row(CHIP_REG_VALUE, command("Chip Register Write", kRegisterPrefix), {lowByte(CHIP_CMD_BYTE), wordNibbles(CHIP_REG_NUMBER), byteNibbles()}),
 };
 // clang-format on
 

@@ -10,6 +10,8 @@
 #include "protocol/command_frame.h"
 #include "protocol/frame_io.h"
 #include "resources/chip_panel.h"
+#include "visca/command_table.h"
+#include "visca/header.h"
 
 namespace {
 
@@ -19,20 +21,30 @@ uint8_t lowByteOf(int panel, int control) {
     return static_cast<uint8_t>(v & 0xFF);
 }
 
-// 8x 01 04 code, `zeros` bytes 00, the control's low byte, FF; the address is read
-// before the value.
-int sendCameraValue(int panel, int control, int event, uint8_t code, int zeros) {
+// 8x and the fixed bytes of `command`; the address is read before any value.
+int putHead(uint8_t *frame, const visca::CommandRow &command) {
+    int n = 0;
+    frame[n++] = visca::commandHeader(deviceAddress());
+    for (int i = 0; i < command.patternLength; ++i)
+        frame[n++] = command.pattern[static_cast<size_t>(i)];
+    return n;
+}
+
+// The head of a command whose fields are zero bytes and one value: the control's low byte.
+int sendCameraValue(int panel, int control, int event, const visca::CommandRow &command) {
     if (event != EVENT_COMMIT) return 0;
     uint8_t frame[kMaxFrameLength];
-    int n = 0;
-    frame[n++] = static_cast<uint8_t>(0x80 + deviceAddress());
-    frame[n++] = 0x01;
-    frame[n++] = 0x04;
-    frame[n++] = code;
-    for (int i = 0; i < zeros; ++i)
-        frame[n++] = 0x00;
-    frame[n++] = lowByteOf(panel, control);
-    frame[n++] = 0xFF;
+    int n = putHead(frame, command);
+    for (int i = 0; i < command.fieldCount; ++i) {
+        const visca::Field &field = command.fields[static_cast<size_t>(i)];
+        if (field.enc != visca::Enc::Zeros) {
+            frame[n++] = lowByteOf(panel, control);
+            continue;
+        }
+        for (int k = 0; k < field.a; ++k)
+            frame[n++] = 0x00;
+    }
+    frame[n++] = visca::kTerminator;
     sendFrame(kSetCommandTitle, frame, n);
     return 0;
 }
@@ -40,32 +52,28 @@ int sendCameraValue(int panel, int control, int event, uint8_t code, int zeros) 
 }  // namespace
 
 int Gamma_Setting_callback(int panel, int control, int event, void *, int, int) {
-    return sendCameraValue(panel, control, event, 0x5B, 0);
+    return sendCameraValue(panel, control, event, visca::commandNamed("Gamma"));
 }
 
 int color_gain_callback(int panel, int control, int event, void *, int, int) {
-    return sendCameraValue(panel, control, event, 0x49, 3);
+    return sendCameraValue(panel, control, event, visca::commandNamed("Colour Gain Direct"));
 }
 
 int color_hue_callback(int panel, int control, int event, void *, int, int) {
-    return sendCameraValue(panel, control, event, 0x4F, 3);
+    return sendCameraValue(panel, control, event, visca::commandNamed("Colour Hue Direct"));
 }
 
 int Send_test_callback(int panel, int, int event, void *, int, int) {
     if (event != EVENT_COMMIT) return 0;
-    uint8_t code = lowByteOf(panel, CHIP_TEST_CODE);
+    uint8_t frame[kMaxFrameLength];
+    int n = putHead(frame, visca::commandNamed("Test"));
+    frame[n++] = lowByteOf(panel, CHIP_TEST_CODE);
     int value = 0;
     GetCtrlVal(panel, CHIP_TEST_VALUE, value);
     int hundreds = value >= 100 ? value / 100 : 0;
-    int rest = value % 100;
-    const uint8_t frame[] = {static_cast<uint8_t>(0x80 + deviceAddress()),
-                             0x01,
-                             0x05,
-                             0x04,
-                             code,
-                             static_cast<uint8_t>(hundreds & 0xFF),
-                             static_cast<uint8_t>(rest & 0xFF),
-                             0xFF};
-    sendFrame(kSetCommandTitle, frame, static_cast<int>(sizeof frame));
+    frame[n++] = static_cast<uint8_t>(hundreds & 0xFF);
+    frame[n++] = static_cast<uint8_t>((value % 100) & 0xFF);
+    frame[n++] = visca::kTerminator;
+    sendFrame(kSetCommandTitle, frame, n);
     return 0;
 }

@@ -10,25 +10,24 @@ namespace {
 
 using namespace panels;
 
-
 // clang-format off
 constexpr Row kRows[] = {
-    row(FOCUS_STOP,            {0x08, 0x00}),
-    row(FOCUS_FAR,             {0x08, 0x02}),
-    row(FOCUS_NEAR,            {0x08, 0x03}),
-    row(FOCUS_FAR_VARIABLE,    {0x08},       {plus(0x20, FOCUS_SPEED)}),
-    row(FOCUS_NEAR_VARIABLE,   {0x08},       {plus(0x30, FOCUS_SPEED)}),
-    row(FOCUS_POSITION,        {0x48},       {wordNibbles()}),
-    row(FOCUS_MANUAL,          {0x38},       {onOff(0x03, 0x02)}),
-    row(FOCUS_AUTO_MANUAL,     {0x38, 0x10}),
-    row(FOCUS_ONE_PUSH,        {0x18, 0x01}),
-    row(FOCUS_INFINITY,        {0x18, 0x02}),
-    row(FOCUS_AF_SENSITIVITY,  {0x58},       {onOff(0x02, 0x03)}),
-    row(FOCUS_NORMAL_AF,       {0x57},       {onOff(0x00, 0x01)}),
-    row(FOCUS_NORMAL_AF2,      {0x57},       {onOff(0x00, 0x01)}),
-    row(FOCUS_ZOOM_TRIGGER_AF, {0x57, 0x02}),
-    row(FOCUS_AF_TIME_SET,     {0x27},       {byteNibbles(FOCUS_AF_MOVE_TIME), byteNibbles(FOCUS_AF_INTERVAL)}),
-    row(FOCUS_NEAR_LIMIT,      {0x28},       {byteNibbles(), fixed(0x00, 2)}),
+    row(FOCUS_STOP,            command("Focus Stop")),
+    row(FOCUS_FAR,             command("Focus Far")),
+    row(FOCUS_NEAR,            command("Focus Near")),
+    speedRow(FOCUS_FAR_VARIABLE,  "Focus Far (variable)",  FOCUS_SPEED),
+    speedRow(FOCUS_NEAR_VARIABLE, "Focus Near (variable)", FOCUS_SPEED),
+    row(FOCUS_POSITION,        command("Focus Direct"),      {wordNibbles()}),
+    row(FOCUS_MANUAL,          command("Focus Mode"),        {onOff(visca::kFocusMode, "manual", "auto")}),
+    row(FOCUS_AUTO_MANUAL,     command("Focus Auto/Manual Toggle")),
+    row(FOCUS_ONE_PUSH,        command("Focus One Push Trigger")),
+    row(FOCUS_INFINITY,        command("Focus Infinity")),
+    row(FOCUS_AF_SENSITIVITY,  command("AF Sensitivity"),    {onOff(visca::kAfSensitivity, "normal", "low")}),
+    row(FOCUS_NORMAL_AF,       command("AF Mode"),           {onOff(visca::kAfMode, "normal", "interval")}),
+    row(FOCUS_NORMAL_AF2,      command("AF Mode"),           {onOff(visca::kAfMode, "normal", "interval")}),
+    row(FOCUS_ZOOM_TRIGGER_AF, command("AF Mode", "zoom trigger")),
+    row(FOCUS_AF_TIME_SET,     command("AF Time"),           {byteNibbles(FOCUS_AF_MOVE_TIME), byteNibbles(FOCUS_AF_INTERVAL)}),
+    row(FOCUS_NEAR_LIMIT,      command("Focus Near Limit"),  {byteNibbles(), fixed(0x00, 2)}),
 };
 // clang-format on
 

@@ -15,22 +15,22 @@ using namespace panels;
 
 // clang-format off
 constexpr Row kRows[] = {
-    row(GENERAL_FLIP,           {0x66}, {onOff(0x02, 0x03)}),
-    row(GENERAL_MIRROR,         {0x61}, {onOff(0x02, 0x03)}),
-    row(GENERAL_FREEZE,         {0x62}, {onOff(0x02, 0x03)}),
-    row(GENERAL_EFFECT,         {0x63}, {lowByte()}),
-    row(GENERAL_MUTE,           {0x75}, {onOff(0x02, 0x03)}),
-    row(GENERAL_MUTE_TOGGLE,    {0x75, 0x10}),
-    row(GENERAL_DISPLAY,        {0x15}, {onOff(0x02, 0x03)}),
-    row(GENERAL_DISPLAY_TOGGLE, {0x15, 0x10}),
-    row(GENERAL_LENS_INIT,      {0x19, 0x01}),
-    row(GENERAL_CAMERA_ID,      {0x22}, {wordNibbles()}),
-    row(GENERAL_DATA_WRITE,     {0x23}, {wordBytes(GENERAL_DATA_FIRST), wordBytes(GENERAL_DATA_SECOND)}),
-    row(GENERAL_ZOOMFOCUS_SET,  {0x47}, {wordNibbles(GENERAL_ZOOM_POS), wordNibbles(GENERAL_FOCUS_POS)}),
-    row(GENERAL_ATTR_SET,       {0x73}, {plus(0x10, GENERAL_ATTR_LINE), fixed(0x00),
-                                         lowByte(GENERAL_ATTR_POSITION), lowByte(GENERAL_ATTR_COLOUR),
-                                         lowByte(GENERAL_ATTR_BLINK), fixed(0x00, 6)}),
-    row(GENERAL_TITLE_CLEAR,    {0x74}, {plus(0x10, GENERAL_DISPLAY_LINE)}),
+    row(GENERAL_FLIP,           command("Picture Flip"),       {onOff()}),
+    row(GENERAL_MIRROR,         command("Mirror"),             {onOff()}),
+    row(GENERAL_FREEZE,         command("Freeze"),             {onOff()}),
+    row(GENERAL_EFFECT,         command("Picture Effect"),     {lowByte()}),
+    row(GENERAL_MUTE,           command("Mute"),               {onOff()}),
+    row(GENERAL_MUTE_TOGGLE,    command("Mute Toggle")),
+    row(GENERAL_DISPLAY,        command("Display"),            {onOff()}),
+    row(GENERAL_DISPLAY_TOGGLE, command("Display Toggle")),
+    row(GENERAL_LENS_INIT,      command("Lens Initialize")),
+    row(GENERAL_CAMERA_ID,      command("Camera ID Write"),    {wordNibbles()}),
+    row(GENERAL_DATA_WRITE,     command("Data Write"),         {wordBytes(GENERAL_DATA_FIRST), wordBytes(GENERAL_DATA_SECOND)}),
+    row(GENERAL_ZOOMFOCUS_SET,  command("Zoom Focus Direct"),  {wordNibbles(GENERAL_ZOOM_POS), wordNibbles(GENERAL_FOCUS_POS)}),
+    speedRow(GENERAL_ATTR_SET,  "Title Attributes", GENERAL_ATTR_LINE,
+             {fixed(0x00), lowByte(GENERAL_ATTR_POSITION), lowByte(GENERAL_ATTR_COLOUR),
+              lowByte(GENERAL_ATTR_BLINK), fixed(0x00, 6)}),
+    speedRow(GENERAL_TITLE_CLEAR, "Title Clear", GENERAL_DISPLAY_LINE),
 };
 // clang-format on
 
@@ -45,6 +45,19 @@ void lowBytes(int panel, int first, int count, uint8_t *out) {
     }
 }
 
+// The two title-character commands and the two title-display commands, each with its line
+// byte's base (2m, 3m).
+constexpr const visca::CommandRow *kTitleHalves[] = {
+    &visca::commandNamed("Title Characters 1-10"), &visca::commandNamed("Title Characters 11-20")};
+constexpr const visca::CommandRow &kTitleOn = visca::commandNamed("Title on");
+constexpr const visca::CommandRow &kTitleOff = visca::commandNamed("Title off");
+
+// The command byte of a camera command row (73, 74) and its line byte for line `line`.
+void putTitleBytes(CommandFrame &frame, const visca::CommandRow &command, int line) {
+    frame.data[0] = command.pattern[kCameraPrefix.length];
+    frame.data[1] = static_cast<uint8_t>(command.fields[0].a + (line & 0xFF));
+}
+
 // The characters go out in two frames, the first ten with line byte 0x20 + m, the rest
 // with 0x30 + m, back to back without waiting for a reply.
 void sendTitleCharacters(int panel, uint8_t address) {
@@ -55,8 +68,7 @@ void sendTitleCharacters(int panel, uint8_t address) {
     for (int half = 0; half < 2; ++half) {
         CommandFrame f;
         f.address = address;
-        f.data[0] = 0x73;
-        f.data[1] = static_cast<uint8_t>(0x20 + 0x10 * half + (line & 0xFF));
+        putTitleBytes(f, *kTitleHalves[half], line);
         for (int i = 0; i < kCharsPerFrame; ++i) f.data[2 + i] = chars[half * kCharsPerFrame + i];
         f.length = kTitleFrameLength;
         SetCommand(f);
@@ -70,8 +82,7 @@ void sendTitleDisplay(int panel, uint8_t address) {
     GetCtrlVal(panel, GENERAL_DISPLAY_LINE, line);
     CommandFrame frame;
     frame.address = address;
-    frame.data[0] = 0x74;
-    frame.data[1] = static_cast<uint8_t>((on ? 0x20 : 0x30) + (line & 0xFF));
+    putTitleBytes(frame, on ? kTitleOn : kTitleOff, line);
     frame.length = 6;
     SetCommand(frame);
 }

@@ -11,7 +11,7 @@ namespace {
 // callback, the switch's value decides what is sent.
 // clang-format off
 constexpr panels::Row kInfraredRows[] = {
-    panels::row(RAW_IR, {0x08}, {panels::onOff(0x02, 0x03, RAW_IR)}),
+    panels::row(RAW_IR, panels::command("IR Receive", panels::kPanTiltPrefix), {panels::onOff(RAW_IR)}),
 };
 // clang-format on
 

@@ -13,15 +13,17 @@ using namespace panels;
 
 // clang-format off
 constexpr Row kRows[] = {
-    row(OTHER_REG_WRITE,     {0x24}, {lowByte(OTHER_NUMBER), byteNibbles(OTHER_VALUE)}),
-    row(OTHER_MEMSAVE_WRITE, {0x23}, {lowByte(OTHER_NUMBER), wordNibbles(OTHER_VALUE)}),
-    row(OTHER_1B,            {0x1B}, {onOff(0x02, 0x03)}),
-    row(OTHER_1C_SET,        {0x1C}, {bitMask4(OTHER_1C_A1), bitMask4(OTHER_1C_B1),
-                                      byteNibbles(OTHER_1C_FIRST), byteNibbles(OTHER_1C_SECOND)}),
-    row(OTHER_1D_SET,        {0x1D}, {lowByte(OTHER_1D_V1), lowByte(OTHER_1D_V2), lowByte(OTHER_1D_V3),
-                                      lowByte(OTHER_1D_V4), lowByte(OTHER_1D_V5)}),
+    row(OTHER_REG_WRITE,     command("Register Write"),    {lowByte(OTHER_NUMBER), byteNibbles(OTHER_VALUE)}),
+    row(OTHER_MEMSAVE_WRITE, command("Memory Save Write"), {lowByte(OTHER_NUMBER), wordNibbles(OTHER_VALUE)}),
+    row(OTHER_1B,            command("Code 1B"),           {onOff()}),
+    row(OTHER_1C_SET,        command("Code 1C Set"),       {bitMask4(OTHER_1C_A1), bitMask4(OTHER_1C_B1),
+                                                            byteNibbles(OTHER_1C_FIRST), byteNibbles(OTHER_1C_SECOND)}),
+    row(OTHER_1D_SET,        command("Code 1D Set"),       {lowByte(OTHER_1D_V1), lowByte(OTHER_1D_V2), lowByte(OTHER_1D_V3),
+                                                            lowByte(OTHER_1D_V4), lowByte(OTHER_1D_V5)}),
 };
 // clang-format on
+
+constexpr const visca::CommandRow &kMemory = visca::commandNamed("Memory");
 
 // The memory byte: the number as it is when the range selector is 1, otherwise the
 // number + 0x70, kept to 8 bits.
@@ -32,7 +34,7 @@ void sendMemory(int panel, uint8_t address, uint8_t action) {
     uint8_t low = static_cast<uint8_t>(number & 0xFF);
     CommandFrame frame;
     frame.address = address;
-    frame.data[0] = 0x3F;
+    frame.data[0] = kMemory.pattern[kCameraPrefix.length];
     frame.data[1] = action;
     frame.data[2] = (range & 0xFF) == kMemoryAsEntered ? low : static_cast<uint8_t>(0x70 + low);
     frame.length = 7;
@@ -40,13 +42,13 @@ void sendMemory(int panel, uint8_t address, uint8_t action) {
 }
 
 void memoryReset(int panel, uint8_t address) {
-    sendMemory(panel, address, 0x00);
+    sendMemory(panel, address, visca::valueNamed(visca::kMemoryAction, "reset"));
 }
 void memorySet(int panel, uint8_t address) {
-    sendMemory(panel, address, 0x01);
+    sendMemory(panel, address, visca::valueNamed(visca::kMemoryAction, "set"));
 }
 void memoryRecall(int panel, uint8_t address) {
-    sendMemory(panel, address, 0x02);
+    sendMemory(panel, address, visca::valueNamed(visca::kMemoryAction, "recall"));
 }
 
 // clang-format off

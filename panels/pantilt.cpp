@@ -10,24 +10,26 @@ using namespace panels;
 
 constexpr Family kPanTilt{SetPanTiltCommand, 2};
 
-constexpr Row drive(int control, uint8_t pan, uint8_t tilt) {
-    return row(control, {0x01},
-               {lowByte(PT_PAN_SPEED), lowByte(PT_TILT_SPEED), fixed(pan), fixed(tilt)});
+// The direction's two bytes are the nibbles of its value in the drive table (0x31: 03 01).
+consteval Row drive(int control, std::string_view direction) {
+    const uint8_t pq = visca::valueNamed(visca::kDriveDirection, direction);
+    return row(control, command("Pan-tilt Drive", kPanTiltPrefix),
+               {lowByte(PT_PAN_SPEED), lowByte(PT_TILT_SPEED), fixed(pq >> 4), fixed(pq & 0x0F)});
 }
 
 // clang-format off
 constexpr Row kRows[] = {
-    drive(PT_UP,        0x03, 0x01),
-    drive(PT_DOWN,      0x03, 0x02),
-    drive(PT_LEFT,      0x01, 0x03),
-    drive(PT_RIGHT,     0x02, 0x03),
-    drive(PT_UPLEFT,    0x01, 0x01),
-    drive(PT_UPRIGHT,   0x02, 0x01),
-    drive(PT_DOWNLEFT,  0x01, 0x02),
-    drive(PT_DOWNRIGHT, 0x02, 0x02),
-    drive(PT_STOP,      0x03, 0x03),
-    row(PT_HOME,  {0x04}),
-    row(PT_RESET, {0x05}),
+    drive(PT_UP,        "up"),
+    drive(PT_DOWN,      "down"),
+    drive(PT_LEFT,      "left"),
+    drive(PT_RIGHT,     "right"),
+    drive(PT_UPLEFT,    "up-left"),
+    drive(PT_UPRIGHT,   "up-right"),
+    drive(PT_DOWNLEFT,  "down-left"),
+    drive(PT_DOWNRIGHT, "down-right"),
+    drive(PT_STOP,      "stop"),
+    row(PT_HOME,  command("Pan-tilt Home", kPanTiltPrefix)),
+    row(PT_RESET, command("Pan-tilt Reset", kPanTiltPrefix)),
 };
 // clang-format on
 

@@ -7,7 +7,7 @@ namespace {
 
 // clang-format off
 constexpr panels::Row kRows[] = {
-    panels::row(MAIN_CAMPOWER, {0x00}, {panels::onOff(0x02, 0x03)}),
+    panels::row(MAIN_CAMPOWER, panels::command("Power"), {panels::onOff(visca::kPower, "on", "standby")}),
 };
 // clang-format on
 

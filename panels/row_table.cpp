@@ -2,7 +2,7 @@
 
 #include "app/quelvane.h"
 #include "platform/ui.h"
-#include "protocol/pure/nibbles.h"
+#include "visca/nibbles.h"
 
 namespace panels {
 
@@ -15,7 +15,7 @@ int valueOf(int panel, int rowControl, const Field &f, int offset = 0) {
 }
 
 void nibbles(uint32_t v, int count, uint8_t *out, int &n) {
-    putNibbles(v, count, out + n);
+    visca::putNibbles(v, count, out + n);
     n += count;
 }
 

@@ -1,5 +1,6 @@
 // The camera-control callbacks find what a control sends in a table of rows: the fixed
-// bytes after the family prefix, then fields that encode control values:
+// bytes after the family prefix, taken by name from the VISCA command table (so a code is
+// written once, there), then fields that encode control values:
 //   LowByte      vv            the low 8 bits
 //   ByteNibbles  0p 0q         the two nibbles of the low byte
 //   WordNibbles  0p 0q 0r 0s   the four nibbles of the low 16 bits
@@ -15,8 +16,12 @@
 #include <cstdint>
 #include <initializer_list>
 #include <span>
+#include <string_view>
 
 #include "protocol/command_frame.h"
+#include "visca/command_table.h"
+#include "visca/inquiries.h"
+#include "visca/nibbles.h"
 
 namespace panels {
 
@@ -41,13 +46,61 @@ struct Row {
     std::array<Field, 8> fields{};
     int fieldCount = 0;
     BeforeSend before = nullptr;  // a side effect on other controls, run before sending
+    // The row of the VISCA tables the frame is, for the table lint.
+    const visca::CommandRow *command = nullptr;
+    const visca::InquiryRow *inquiry = nullptr;
 };
 
-constexpr Row row(int control, std::initializer_list<uint8_t> head,
-                  std::initializer_list<Field> fields = {}, BeforeSend before = nullptr) {
+// The fixed bytes of a row and the table row they come from.
+struct Head {
+    std::array<uint8_t, 6> bytes{};
+    int length = 0;
+    const visca::CommandRow *command = nullptr;
+    const visca::InquiryRow *inquiry = nullptr;
+};
+
+// The bytes a family's sender puts between 8x and a row's bytes.
+struct Prefix {
+    std::array<uint8_t, 2> bytes{};
+    int length = 0;
+};
+
+inline constexpr Prefix kCameraPrefix{visca::kCameraFamily, 2};
+inline constexpr Prefix kPanTiltPrefix{visca::kPanTiltFamily, 2};
+inline constexpr Prefix kRegisterPrefix{{visca::commandNamed("Chip Register Write").pattern[0]}, 1};
+
+// The fixed bytes of the table's command `name` behind `prefix`; with `value`, then the
+// byte its first field names so ("Bright", "up": 0D 02). A name of no command, a command
+// of another family or a value of no name does not compile.
+consteval Head command(std::string_view name, std::string_view value = {},
+                       const Prefix &prefix = kCameraPrefix) {
+    const visca::CommandRow &c = visca::commandNamed(name);
+    Head head;
+    head.command = &c;
+    for (int i = 0; i < c.patternLength; ++i) {
+        const uint8_t byte = c.pattern[static_cast<size_t>(i)];
+        if (i >= prefix.length)
+            head.bytes[static_cast<size_t>(head.length++)] = byte;
+        else if (byte != prefix.bytes[static_cast<size_t>(i)])
+            throw "a command of another family";
+    }
+    if (!value.empty())
+        head.bytes[static_cast<size_t>(head.length++)] =
+            visca::valueNamed(c.fields[0].names, value);
+    return head;
+}
+consteval Head command(std::string_view name, const Prefix &prefix) {
+    return command(name, {}, prefix);
+}
+
+constexpr Row row(int control, const Head &head, std::initializer_list<Field> fields = {},
+                  BeforeSend before = nullptr) {
     Row r;
     r.control = control;
-    for (uint8_t b : head) r.head[static_cast<size_t>(r.headLength++)] = b;
+    r.head = head.bytes;
+    r.headLength = head.length;
+    r.command = head.command;
+    r.inquiry = head.inquiry;
     for (const Field &f : fields) r.fields[static_cast<size_t>(r.fieldCount++)] = f;
     r.before = before;
     return r;
@@ -58,12 +111,43 @@ constexpr Field byteNibbles(int control = kSelf) { return {Enc::ByteNibbles, con
 constexpr Field wordNibbles(int control = kSelf) { return {Enc::WordNibbles, control}; }
 constexpr Field wordBytes(int control = kSelf) { return {Enc::WordBytes, control}; }
 constexpr Field onOff(int on, int off, int control = kSelf) { return {Enc::OnOff, control, on, off}; }
+// 02 when the toggle is on, 03 when off: the on/off of every such setting.
+constexpr Field onOff(int control = kSelf) {
+    return onOff(visca::kOn, visca::kOff, control);
+}
+// The values of a switch by their names in `names` (02 on / 03 off, 03 manual / 02 auto).
+consteval Field onOff(visca::ValueNames names, std::string_view on, std::string_view off,
+                      int control = kSelf) {
+    return onOff(visca::valueNamed(names, on), visca::valueNamed(names, off), control);
+}
 constexpr Field plus(int base, int control = kSelf) { return {Enc::Plus, control, base}; }
 constexpr Field bitMask4(int firstControl) { return {Enc::BitMask4, firstControl}; }
 constexpr Field fixed(uint8_t value, int count = 1) { return {Enc::Fixed, kSelf, value, count}; }
+// A ring's table of values, each as `Width` nibble bytes (0x2D45: 02 0D 04 05).
+template <size_t Width, size_t Rows>
+struct NibbleTable {
+    uint8_t rows[Rows][Width];
+};
+template <size_t Width, typename T, size_t Rows>
+constexpr NibbleTable<Width, Rows> nibbleTable(const std::array<T, Rows> &values) {
+    NibbleTable<Width, Rows> table{};
+    for (size_t r = 0; r < Rows; ++r)
+        visca::putNibbles(values[r], Width, table.rows[r]);
+    return table;
+}
 template <size_t Rows, size_t Width>
 constexpr Field tableRow(const uint8_t (&table)[Rows][Width], int control = kSelf) {
     return {Enc::Table, control, static_cast<int>(Width), static_cast<int>(Rows), &table[0][0]};
+}
+
+// A row whose first field is a nibble on top of the command's own base (2p, 3p: the
+// speed of a variable drive; 1m, 2m, 3m: a title line), from `plusControl`, then `rest`.
+consteval Row speedRow(int control, std::string_view name, int plusControl,
+                       std::initializer_list<Field> rest = {}) {
+    Row r = row(control, command(name), {plus(visca::commandNamed(name).fields[0].a, plusControl)});
+    for (const Field &f : rest)
+        r.fields[static_cast<size_t>(r.fieldCount++)] = f;
+    return r;
 }
 
 const Row *findRow(std::span<const Row> rows, int control);

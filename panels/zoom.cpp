@@ -5,28 +5,17 @@
 
 #include "platform/ui.h"
 #include "resources/zoom_panel.h"
+#include "visca/zoom_ratio.h"
 
 namespace {
 
 using namespace panels;
 
 // clang-format off
-// Zoom positions of the optical ratios ×1 .. ×20, as the four nibble bytes the camera
-// takes.
-constexpr uint8_t kZoomRatios[20][4] = {
-    {0x00, 0x00, 0x00, 0x00}, {0x01, 0x08, 0x05, 0x01}, {0x02, 0x02, 0x0B, 0x0E}, {0x02, 0x08, 0x0F, 0x06},
-    {0x02, 0x0D, 0x04, 0x05}, {0x03, 0x00, 0x08, 0x06}, {0x03, 0x03, 0x02, 0x00}, {0x03, 0x05, 0x04, 0x09},
-    {0x03, 0x07, 0x01, 0x0E}, {0x03, 0x08, 0x0B, 0x03}, {0x03, 0x0A, 0x01, 0x02}, {0x03, 0x0B, 0x04, 0x02},
-    {0x03, 0x0C, 0x04, 0x07}, {0x03, 0x0D, 0x02, 0x05}, {0x03, 0x0D, 0x0D, 0x0F}, {0x03, 0x0E, 0x07, 0x0B},
-    {0x03, 0x0E, 0x0F, 0x0B}, {0x03, 0x0F, 0x06, 0x04}, {0x03, 0x0F, 0x0B, 0x0A}, {0x04, 0x00, 0x00, 0x00},
-};
-
-// Digital zoom positions of ×1 .. ×12 (00, 80, AA, C0, CC, D5, DB, E0, E3, E6, E8, EB)
-// as two nibble bytes.
-constexpr uint8_t kDigitalZoomRatios[12][2] = {
-    {0x00, 0x00}, {0x08, 0x00}, {0x0A, 0x0A}, {0x0C, 0x00}, {0x0C, 0x0C}, {0x0D, 0x05},
-    {0x0D, 0x0B}, {0x0E, 0x00}, {0x0E, 0x03}, {0x0E, 0x06}, {0x0E, 0x08}, {0x0E, 0x0B},
-};
+// The ratio rings' rows: the zoom positions of ×1 .. ×20 as the four nibble bytes the
+// camera takes, the digital zoom positions of ×1 .. ×12 as two.
+constexpr auto kZoomRatios = nibbleTable<4>(visca::kOpticalZoomPositions);
+constexpr auto kDigitalZoomRatios = nibbleTable<2>(visca::kDigitalZoomPositions);
 
 // The controls that drive the digital zoom on its own: usable in separate mode only.
 constexpr int kSeparateModeControls[] = {
@@ -43,20 +32,21 @@ void dimSeparateModeControls(int panel, int control) {
 
 // clang-format off
 constexpr Row kRows[] = {
-    row(ZOOM_POSITION,            {0x47},             {wordNibbles()}),
-    row(ZOOM_RATIO,               {0x47},             {tableRow(kZoomRatios)}),
-    row(ZOOM_STOP,                {0x07, 0x00}),
-    row(ZOOM_TELE,                {0x07, 0x02}),
-    row(ZOOM_WIDE,                {0x07, 0x03}),
-    row(ZOOM_TELE_VARIABLE,       {0x07},             {plus(0x20, ZOOM_SPEED)}),
-    row(ZOOM_WIDE_VARIABLE,       {0x07},             {plus(0x30, ZOOM_SPEED)}),
-    row(ZOOM_DZOOM,               {0x06},             {onOff(0x02, 0x03)}),
-    row(ZOOM_DZOOM_MODE,          {0x36},             {onOff(0x01, 0x00)}, dimSeparateModeControls),
-    row(ZOOM_DZOOM_RATIO,         {0x46, 0x00, 0x00}, {tableRow(kDigitalZoomRatios)}),
-    row(ZOOM_DZOOM_X1MAX,         {0x06, 0x10}),
-    row(ZOOM_DZOOM_STOP,          {0x06, 0x00}),
-    row(ZOOM_DZOOM_TELE_VARIABLE, {0x06},             {plus(0x20, ZOOM_DZOOM_SPEED)}),
-    row(ZOOM_DZOOM_WIDE_VARIABLE, {0x06},             {plus(0x30, ZOOM_DZOOM_SPEED)}),
+    row(ZOOM_POSITION,                 command("Zoom Direct"),          {wordNibbles()}),
+    row(ZOOM_RATIO,                    command("Zoom Direct"),          {tableRow(kZoomRatios.rows)}),
+    row(ZOOM_STOP,                     command("Zoom Stop")),
+    row(ZOOM_TELE,                     command("Zoom Tele")),
+    row(ZOOM_WIDE,                     command("Zoom Wide")),
+    speedRow(ZOOM_TELE_VARIABLE,       "Zoom Tele (variable)",          ZOOM_SPEED),
+    speedRow(ZOOM_WIDE_VARIABLE,       "Zoom Wide (variable)",          ZOOM_SPEED),
+    row(ZOOM_DZOOM,                    command("Digital Zoom"),         {onOff()}),
+    row(ZOOM_DZOOM_MODE,               command("Digital Zoom Mode"),
+        {onOff(visca::kDigitalZoomMode, "separate", "combine")}, dimSeparateModeControls),
+    row(ZOOM_DZOOM_RATIO,              command("Digital Zoom Direct"),  {tableRow(kDigitalZoomRatios.rows)}),
+    row(ZOOM_DZOOM_X1MAX,              command("Digital Zoom x1/Max")),
+    row(ZOOM_DZOOM_STOP,               command("Digital Zoom Stop")),
+    speedRow(ZOOM_DZOOM_TELE_VARIABLE, "Digital Zoom Tele (variable)",  ZOOM_DZOOM_SPEED),
+    speedRow(ZOOM_DZOOM_WIDE_VARIABLE, "Digital Zoom Wide (variable)",  ZOOM_DZOOM_SPEED),
 };
 // clang-format on
 

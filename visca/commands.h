@@ -17,6 +17,15 @@
 
 namespace visca {
 
+// The bytes after 8x that open a family: camera commands and pan-tilt commands.
+inline constexpr std::array<std::uint8_t, 2> kCameraFamily{0x01, 0x04};
+inline constexpr std::array<std::uint8_t, 2> kPanTiltFamily{0x01, 0x06};
+
+// 8x 2z FF: the cancel of what socket z is doing.
+constexpr std::uint8_t cancelByte(int socket) {
+    return static_cast<std::uint8_t>(0x20 | socket);
+}
+
 struct CommandRow {
     std::array<std::uint8_t, 5> pattern{};
     std::uint8_t patternLength = 0;

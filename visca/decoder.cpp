@@ -9,7 +9,7 @@ namespace visca {
 namespace {
 
 constexpr std::uint8_t kInquiryCategory = 0x09;
-constexpr std::uint8_t kCancel = 0x20;
+constexpr std::uint8_t kCancel = cancelByte(0);
 
 void fallback(Decoded &out, const char *what, std::span<const std::uint8_t> bytes) {
     out.known = false;

@@ -20,6 +20,9 @@
 
 namespace visca {
 
+// The bytes after 8x that open the camera-settings inquiries.
+inline constexpr std::array<std::uint8_t, 2> kInquiryFamily{0x09, 0x04};
+
 enum class Shape : std::uint8_t { OneByte, Nibbles, Bytes };
 
 enum class Meaning : std::uint8_t {

@@ -2,11 +2,6 @@
 
 namespace visca {
 
-void putNibbles(unsigned value, int count, std::uint8_t *out) {
-    for (int i = 0; i < count; ++i)
-        out[i] = static_cast<std::uint8_t>((value >> (4 * (count - 1 - i))) & 0x0F);
-}
-
 void appendNibbles(std::vector<std::uint8_t> &out, unsigned value, int count) {
     for (int shift = 4 * (count - 1); shift >= 0; shift -= 4)
         out.push_back(static_cast<std::uint8_t>((value >> shift) & 0x0F));

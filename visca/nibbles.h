@@ -9,7 +9,10 @@
 namespace visca {
 
 // Writes the low `count` nibbles of `value` to out[0..count-1].
-void putNibbles(unsigned value, int count, std::uint8_t *out);
+constexpr void putNibbles(unsigned value, int count, std::uint8_t *out) {
+    for (int i = 0; i < count; ++i)
+        out[i] = static_cast<std::uint8_t>((value >> (4 * (count - 1 - i))) & 0x0F);
+}
 
 // Appends the low `count` nibbles of `value` to `out`.
 void appendNibbles(std::vector<std::uint8_t> &out, unsigned value, int count);

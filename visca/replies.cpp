@@ -11,14 +11,22 @@ constexpr ReplyKindRow kKinds[] = {
     {0x3, ReplyKind::AddressSet, "Address set"},
 };
 
+// clang-format off
 constexpr ErrorRow kErrors[] = {
-    {kMessageLength, "message length"},
-    {kSyntaxError, "syntax"},
-    {kBufferFull, "command buffer full"},
-    {kCancelled, "command cancelled"},
-    {kNoSocket, "no socket"},
-    {kNotExecutable, "command not executable"},
+    {kMessageLength, "message length",         "message length"},
+    {kSyntaxError,   "syntax",                 "syntax"},
+    {kBufferFull,    "command buffer full",    "buffer full"},
+    {kCancelled,     "command cancelled",      "cancelled"},
+    {kNoSocket,      "no socket",              "no socket"},
+    {kNotExecutable, "command not executable", "not executable"},
 };
+// clang-format on
+
+const ErrorRow *findError(std::uint8_t code) {
+    for (const ErrorRow &row : kErrors)
+        if (row.code == code) return &row;
+    return nullptr;
+}
 
 }  // namespace
 
@@ -37,9 +45,13 @@ const char *replyKindName(ReplyKind kind) {
 }
 
 const char *errorName(std::uint8_t code) {
-    for (const ErrorRow &row : kErrors)
-        if (row.code == code) return row.name;
-    return nullptr;
+    const ErrorRow *row = findError(code);
+    return row == nullptr ? nullptr : row->name;
+}
+
+const char *errorShortName(std::uint8_t code) {
+    const ErrorRow *row = findError(code);
+    return row == nullptr ? nullptr : row->shortName;
 }
 
 Reply classifyReply(std::span<const std::uint8_t> message) {
@@ -50,7 +62,7 @@ Reply classifyReply(std::span<const std::uint8_t> message) {
     const auto body = message.subspan(2, message.size() - 3);
     const int socket = type & 0x0F;
     if (header == kBroadcastHeader) {
-        if (type == 0x30 && body.size() == 1) {
+        if (type == kAddressSetByte && body.size() == 1) {
             reply.kind = ReplyKind::AddressSet;
             reply.data = body;
         }

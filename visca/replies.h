@@ -40,6 +40,8 @@ constexpr std::uint8_t errorByte(int socket) {
     return static_cast<std::uint8_t>(0x60 | socket);
 }
 inline constexpr std::uint8_t kAnswerByte = 0x50;
+// Byte 1 of the address-set message 88 30 0w FF, both ways.
+inline constexpr std::uint8_t kAddressSetByte = 0x30;
 
 struct ReplyKindRow {
     std::uint8_t high;  // the high nibble of byte 1
@@ -49,7 +51,8 @@ struct ReplyKindRow {
 
 struct ErrorRow {
     std::uint8_t code;
-    const char *name;
+    const char *name;       // "command buffer full"
+    const char *shortName;  // "buffer full"
 };
 
 std::span<const ReplyKindRow> replyKindRows();
@@ -58,6 +61,8 @@ std::span<const ErrorRow> errorRows();
 const char *replyKindName(ReplyKind kind);
 // The name of error code `code`, nullptr when the code is not one of the table.
 const char *errorName(std::uint8_t code);
+// The short name of error code `code`, nullptr when the code is not one of the table.
+const char *errorShortName(std::uint8_t code);
 
 struct Reply {
     ReplyKind kind = ReplyKind::Unknown;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 namespace visca {
 
@@ -17,7 +18,18 @@ using ValueNames = std::span<const NamedValue>;
 // The name of `value` in `names`, nullptr when it has none.
 const char *nameOf(ValueNames names, unsigned value);
 
-inline constexpr NamedValue kOnOffRows[] = {{0x02, "on"}, {0x03, "off"}};
+// The value named `name` in `names`; a name of no row does not compile.
+consteval std::uint8_t valueNamed(ValueNames names, std::string_view name) {
+    for (const NamedValue &row : names)
+        if (name == row.name) return row.value;
+    throw "no value of this name";
+}
+
+// The two bytes of every on/off setting (0p).
+inline constexpr std::uint8_t kOn = 0x02;
+inline constexpr std::uint8_t kOff = 0x03;
+
+inline constexpr NamedValue kOnOffRows[] = {{kOn, "on"}, {kOff, "off"}};
 inline constexpr NamedValue kPowerRows[] = {{0x02, "on"}, {0x03, "standby"}, {0x04, "power fault"}};
 inline constexpr NamedValue kFocusModeRows[] = {{0x02, "auto"}, {0x03, "manual"}};
 inline constexpr NamedValue kAfSensitivityRows[] = {{0x02, "normal"}, {0x03, "low"}};

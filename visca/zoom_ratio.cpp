@@ -7,14 +7,8 @@
 namespace visca {
 namespace {
 
-constexpr std::array<std::uint16_t, 20> kOptical = {
-    0x0000, 0x1851, 0x22BE, 0x28F6, 0x2D45, 0x3086, 0x3320, 0x3549, 0x371E, 0x38B3,
-    0x3A12, 0x3B42, 0x3C47, 0x3D25, 0x3DDF, 0x3E7B, 0x3EFB, 0x3F64, 0x3FBA, 0x4000,
-};
-
-constexpr std::array<std::uint8_t, 12> kDigital = {
-    0x00, 0x80, 0xAA, 0xC0, 0xCC, 0xD5, 0xDB, 0xE0, 0xE3, 0xE6, 0xE8, 0xEB,
-};
+constexpr const auto &kOptical = kOpticalZoomPositions;
+constexpr const auto &kDigital = kDigitalZoomPositions;
 
 // Ratio in tenths, interpolated between the rows around `position`; true when exact.
 template <typename Table>

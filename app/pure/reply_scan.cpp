@@ -2,6 +2,9 @@
 
 #include <cstring>
 
+#include "visca/header.h"
+#include "visca/replies.h"
+
 namespace {
 
 struct View {
@@ -41,15 +44,15 @@ bool isErrorCode(const View &v) {
 
 namespace {
 
-constexpr uint8_t kClosingKinds[] = {0x41, 0x42, 0x30};  // acknowledges, address-set reply
-constexpr uint8_t kErrorCodes[] = {0x01, 0x02, 0x03, 0x04, 0x05, 0x41};
+// The acknowledges of sockets 1 and 2 and the address-set reply.
+constexpr uint8_t kClosingKinds[] = {visca::acknowledgeByte(1), visca::acknowledgeByte(2),
+                                     visca::kAddressSetByte};
 constexpr int kErrorLength = 4;  // y0 6z ee FF
 
+// An error reply whose code is one of the error table's.
 bool isError(const uint8_t *buffer, int index) {
-    if ((buffer[1] & 0xF0) != 0x60 || index != kErrorLength) return false;
-    for (uint8_t code : kErrorCodes)
-        if (buffer[2] == code) return true;
-    return false;
+    if ((buffer[1] & 0xF0) != visca::errorByte(0) || index != kErrorLength) return false;
+    return visca::errorName(buffer[2]) != nullptr;
 }
 
 // Called at an FF stored at position index - 1. Position 1 belongs to this message only
@@ -68,7 +71,7 @@ void collectReplyByte(ReplyCollector c, uint8_t byte) {
     if (c.flag == 0) return;
     if (c.index < kReplyBufSize) c.buffer[c.index] = byte;
     if (c.index < kReplyBufSize) ++c.index;
-    if (byte != 0xFF) return;
+    if (byte != visca::kTerminator) return;
     if (closesTheWait(c.buffer, c.index))
         c.flag = 0;
     else

@@ -6,30 +6,35 @@
 
 #include <algorithm>
 
+#include "visca/command_table.h"
 #include "visca/header.h"
-#include "visca/inquiries.h"
+#include "visca/inquiry_table.h"
 #include "visca/replies.h"
 
 namespace sim {
 namespace {
 
-constexpr std::uint8_t kPowerCode = 0x00;
-constexpr int kPowerOn = 0x02;
+constexpr std::uint8_t kPowerCode = visca::inquiryNamed("power").code[2];
+constexpr int kPowerOn = visca::valueNamed(visca::kPower, "on");
 
 using visca::errorByte;
 using visca::kNoSocket;
 
+constexpr const visca::CommandRow &kInterfaceClear = visca::commandNamed("Interface Clear");
+constexpr const visca::CommandRow &kTest = visca::commandNamed("Test");
+constexpr const visca::CommandRow &kChipCommand = visca::commandNamed("Chip Command");
+
 }  // namespace
 
 const Camera::Route Camera::kRoutes[] = {
-    {0x01, 0x00, false, false, &Camera::interfaceClear},
-    {0x21, 0x00, true, false, &Camera::cancel},
-    {0x22, 0x00, true, false, &Camera::cancel},
-    {0x01, 0x04, false, true, &Camera::cameraCommand},
-    {0x01, 0x06, false, true, &Camera::panTiltCommand},
-    {0x01, 0x05, false, true, &Camera::testCommand},
-    {0x99, 0x00, true, true, &Camera::imageCommand},
-    {0x09, 0x00, true, false, &Camera::inquiry},
+    {kInterfaceClear.pattern[0], kInterfaceClear.pattern[1], false, false, &Camera::interfaceClear},
+    {visca::cancelByte(1), 0x00, true, false, &Camera::cancel},
+    {visca::cancelByte(2), 0x00, true, false, &Camera::cancel},
+    {visca::kCameraFamily[0], visca::kCameraFamily[1], false, true, &Camera::cameraCommand},
+    {visca::kPanTiltFamily[0], visca::kPanTiltFamily[1], false, true, &Camera::panTiltCommand},
+    {kTest.pattern[0], kTest.pattern[1], false, true, &Camera::testCommand},
+    {kChipCommand.pattern[0], 0x00, true, true, &Camera::imageCommand},
+    {visca::kInquiryFamily[0], 0x00, true, false, &Camera::inquiry},
 };
 
 Camera::Camera(int address, const ChainConfig &config, std::uint64_t *order)
@@ -83,7 +88,8 @@ void Camera::clearActivity(TimeMs nowMs) {
 }
 
 void Camera::interfaceClear(Payload payload, TimeMs nowMs) {
-    if (payload.size() != 3 || payload[2] != 0x01) {
+    if (payload.size() != kInterfaceClear.patternLength ||
+        payload[2] != kInterfaceClear.pattern[2]) {
         rejectSyntax(nowMs);
         return;
     }

@@ -6,19 +6,32 @@
 // Test family:   8x 01 05 cc ... FF
 // Image chip:    8x 99 AB 0r 0r 0r 0r 0v 0v FF register write, 8x 99 CC 0n FF chip command
 #include <array>
+#include <string_view>
 
 #include "sim/engine/camera.h"
-#include "visca/inquiries.h"
+#include "visca/command_table.h"
+#include "visca/inquiry_table.h"
 #include "visca/nibbles.h"
 
 namespace sim {
 namespace {
 
-constexpr std::uint8_t kRegisterWrite = 0xAB;
+// The command byte behind the family bytes of a pan-tilt or chip command.
+consteval std::uint8_t codeOf(std::string_view name, std::size_t familyBytes = 2) {
+    return visca::commandNamed(name).pattern[familyBytes];
+}
+
+constexpr std::uint8_t kRegisterWrite = visca::inquiryNamed("chip-register").code[2];  // AB
 constexpr std::size_t kRegisterWriteSize = 8;  // 99 AB + 4 address + 2 value nibbles
 constexpr std::size_t kMoveSize = 13;          // 01 06 0c VV WW + 8 position nibbles
-constexpr std::uint8_t kDriveStop = 0x03;
-constexpr std::uint8_t kMemoryCode = 0x3F;  // 3F 0a pp: the value pp behind the action byte
+constexpr std::uint8_t kDrive = codeOf("Pan-tilt Drive");
+constexpr std::uint8_t kAbsolute = codeOf("Pan-tilt Absolute");
+constexpr std::uint8_t kRelative = codeOf("Pan-tilt Relative");
+constexpr std::uint8_t kHome = codeOf("Pan-tilt Home");
+constexpr std::uint8_t kReset = codeOf("Pan-tilt Reset");
+// The pan byte and the tilt byte of the stop: the nibbles of 33.
+constexpr std::uint8_t kDriveStop = visca::valueNamed(visca::kDriveDirection, "stop") & 0x0F;
+constexpr std::uint8_t kMemoryCode = codeOf("Memory");  // 3F 0a pp: pp behind the action byte
 
 using visca::readNibbles;
 
@@ -57,15 +70,15 @@ void Camera::panTiltCommand(Payload payload, TimeMs nowMs) {
         return;
     }
     const std::uint8_t code = payload[2];
-    if (code == 0x02 || code == 0x03) {
-        if (!absoluteMove(payload, nowMs, code == 0x03)) rejectSyntax(nowMs);
+    if (code == kAbsolute || code == kRelative) {
+        if (!absoluteMove(payload, nowMs, code == kRelative)) rejectSyntax(nowMs);
         return;
     }
-    if (code == 0x04 || code == 0x05) {
+    if (code == kHome || code == kReset) {
         acceptMove(nowMs, PanTiltPoint{}, kPanSpeedMax, kTiltSpeedMax);
         return;
     }
-    if (code == 0x01 && payload.size() == 7 && payload[5] == kDriveStop &&
+    if (code == kDrive && payload.size() == 7 && payload[5] == kDriveStop &&
         payload[6] == kDriveStop) {
         panTilt_.stop(nowMs);
     }

@@ -9,7 +9,7 @@
 #include <array>
 
 #include "sim/engine/camera.h"
-#include "visca/inquiries.h"
+#include "visca/inquiry_table.h"
 #include "visca/nibbles.h"
 #include "visca/replies.h"
 
@@ -25,13 +25,13 @@ struct FixedAnswer {
 };
 
 constexpr std::array kFixedAnswers = {
-    FixedAnswer{{0x09, 0x00, 0x02}, {0x00, 0x20, 0x04, 0x0E, 0x01, 0x00, 0x02}},
-    FixedAnswer{{0x09, 0x06, 0x11}, {kPanSpeedMax, kTiltSpeedMax}},
+    FixedAnswer{visca::inquiryNamed("version").code, {0x00, 0x20, 0x04, 0x0E, 0x01, 0x00, 0x02}},
+    FixedAnswer{visca::inquiryNamed("max-speed").code, {kPanSpeedMax, kTiltSpeedMax}},
 };
 
-constexpr Code kPanTiltPosition{0x09, 0x06, 0x12};
-constexpr Code kImageRegister{0x09, 0x99, 0xAB};
-constexpr std::uint8_t kCameraCategory = 0x04;
+constexpr Code kPanTiltPosition = visca::inquiryNamed("pan-tilt-position").code;
+constexpr Code kImageRegister = visca::inquiryNamed("chip-register").code;
+constexpr std::uint8_t kCameraCategory = visca::kInquiryFamily[1];
 
 }  // namespace
 

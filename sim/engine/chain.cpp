@@ -8,16 +8,23 @@
 #include <array>
 #include <stdexcept>
 
+#include "visca/command_table.h"
 #include "visca/header.h"
+#include "visca/replies.h"
 
 namespace sim {
 namespace {
 
-constexpr std::array<std::uint8_t, 4> kAddressSet{0x88, 0x30, 0x01, 0xFF};
-constexpr std::array<std::uint8_t, 5> kClearAll{0x88, 0x01, 0x00, 0x01, 0xFF};
+constexpr const visca::CommandRow &kAddressSet = visca::commandNamed("Address Set");
+constexpr const visca::CommandRow &kClearAll = visca::commandNamed("Interface Clear");
 
-bool sameBytes(std::span<const std::uint8_t> bytes, std::span<const std::uint8_t> expected) {
-    return std::equal(bytes.begin(), bytes.end(), expected.begin(), expected.end());
+// Whether `bytes` are 88, the command's fixed bytes and FF.
+bool isBroadcastOf(std::span<const std::uint8_t> bytes, const visca::CommandRow &command) {
+    const std::size_t length = command.patternLength;
+    return bytes.size() == length + 2 && bytes.front() == visca::kBroadcastHeader &&
+           std::equal(command.pattern.begin(), command.pattern.begin() + length,
+                      bytes.begin() + 1) &&
+           bytes.back() == visca::kTerminator;
 }
 
 }  // namespace
@@ -38,7 +45,7 @@ void Chain::receive(std::span<const std::uint8_t> bytes, TimeMs nowMs) {
 
 void Chain::route(const visca::Message &message, TimeMs nowMs) {
     const std::uint8_t header = message.bytes.front();
-    if ((header & 0xF0) != 0x80) return;
+    if ((header & 0xF0) != visca::commandHeader(0)) return;
     if (header == visca::kBroadcastHeader) {
         broadcast(message, nowMs);
         return;
@@ -55,13 +62,17 @@ void Chain::route(const visca::Message &message, TimeMs nowMs) {
 
 void Chain::broadcast(const visca::Message &message, TimeMs nowMs) {
     if (message.overlong) return;
-    if (sameBytes(message.bytes, kAddressSet)) {
+    if (isBroadcastOf(message.bytes, kAddressSet)) {
         const auto next = static_cast<std::uint8_t>(cameraCount() + 1);
-        own_.push_back(DueReply{
-            nowMs, order_++, {visca::kBroadcastHeader, 0x30, next, visca::kTerminator}, false, 0});
+        own_.push_back(
+            DueReply{nowMs,
+                     order_++,
+                     {visca::kBroadcastHeader, visca::kAddressSetByte, next, visca::kTerminator},
+                     false,
+                     0});
         return;
     }
-    if (sameBytes(message.bytes, kClearAll)) {
+    if (isBroadcastOf(message.bytes, kClearAll)) {
         for (Camera &camera : cameras_)
             camera.clearActivity(nowMs);
         own_.push_back(

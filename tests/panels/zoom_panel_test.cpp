@@ -104,3 +104,36 @@ TEST_F(ZoomPanel, MachineTypeSetsTheZoomPositionMaximum) {
 }
 
 }  // namespace
+
+// clang-format off
+// The positions the ratio rings send, item 1 first: ×1 .. ×20 and the digital ×1 .. ×12.
+constexpr const char *kRatioPositions[] = {
+    "00 00 00 00", "01 08 05 01", "02 02 0B 0E", "02 08 0F 06", "02 0D 04 05",
+    "03 00 08 06", "03 03 02 00", "03 05 04 09", "03 07 01 0E", "03 08 0B 03",
+    "03 0A 01 02", "03 0B 04 02", "03 0C 04 07", "03 0D 02 05", "03 0D 0D 0F",
+    "03 0E 07 0B", "03 0E 0F 0B", "03 0F 06 04", "03 0F 0B 0A", "04 00 00 00",
+};
+constexpr const char *kDigitalRatioPositions[] = {
+    "00 00", "08 00", "0A 0A", "0C 00", "0C 0C", "0D 05", "0D 0B", "0E 00", "0E 03", "0E 06", "0E 08", "0E 0B",
+};
+// clang-format on
+
+TEST_F(ZoomPanel, EveryRatioRingItemSendsItsPosition) {
+    int zoom = panel(PANEL_ZOOM);
+    connect();
+    int item = 0;
+    for (const char *position : kRatioPositions) {
+        SetCtrlVal(zoom, ZOOM_RATIO, ++item);
+        commit(zoom, ZOOM_RATIO);
+        EXPECT_EQ(support::hexOf(sent(9)), std::string("81 01 04 47 ") + position + " FF")
+            << "item " << item;
+    }
+    item = 0;
+    for (const char *position : kDigitalRatioPositions) {
+        SetCtrlVal(zoom, ZOOM_DZOOM_RATIO, ++item);
+        commit(zoom, ZOOM_DZOOM_RATIO);
+        EXPECT_EQ(support::hexOf(sent(9)), std::string("81 01 04 46 00 00 ") + position + " FF")
+            << "item " << item;
+    }
+    EXPECT_EQ(support::hexOf(sentQuiet(50)), "");
+}

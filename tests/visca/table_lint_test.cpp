@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "panels/panel_rows.h"
 #include "resources/inquiry_panel.h"
 #include "resources/panels.h"
 #include "resources/raw_panel.h"
@@ -90,27 +91,82 @@ TEST_P(PanelFramesDecode, EveryCommittedControlSendsNamedFrames) {
     }
 }
 
+// Every row of a panel table names the row of the VISCA tables its bytes come from, and
+// the frame it sends decodes back to that very row: the fields the panel lays out are the
+// ones the table reads.
+TEST_P(PanelFramesDecode, EveryRowSendsTheTableRowItNames) {
+    const PanelUnderTest &p = GetParam();
+    const int handle = panel(p.desc->resourceId);
+    ASSERT_GT(handle, 0);
+    connect();
+    for (const panels::Row &row : p.rows) {
+        EXPECT_TRUE(row.command != nullptr || row.inquiry != nullptr)
+            << "row of control " << row.control << " names no row of the tables";
+        const std::vector<Sent> sent = commitAndDecode(handle, row.control, 1);
+        ASSERT_FALSE(sent.empty()) << "row of control " << row.control << " sent nothing";
+        const Decoded &d = sent.front().decoded;
+        EXPECT_EQ(d.command, row.command)
+            << "control " << row.control << ": " << sent.front().bytes << " -> " << d.text;
+        EXPECT_EQ(d.inquiry, row.inquiry)
+            << "control " << row.control << ": " << sent.front().bytes << " -> " << d.text;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Registry, PanelFramesDecode,
                          ::testing::ValuesIn(support::panelsUnderTest()), support::panelName);
 
-// "Enter sends 8x 09 04 24 mm FF; ..." -> 81 09 04 24 00 FF: the frame in a tool tip, for
-// camera 1, with 00 for a parameter.
+// A byte of a frame in a tool tip: hex digits as they are, a placeholder digit (p, m, V,
+// X, ...) as 0: "2A" -> 2A, "1m" -> 10, "0p" -> 00, "VV" -> 00.
+std::uint8_t byteOfHint(const std::string &token) {
+    const auto digit = [](char c) {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        return 0;
+    };
+    return static_cast<std::uint8_t>(digit(token[0]) << 4 |
+                                     digit(token.size() > 1 ? token[1] : '0'));
+}
+
+// "Enter sends 8x 09 04 24 mm FF; ..." -> 81 09 04 24 00 FF: the first frame in a tool tip,
+// for camera 1, with 0 for a placeholder.
 std::vector<std::uint8_t> frameOfHint(const char *hint) {
     std::istringstream in(hint);
     std::string token;
     std::vector<std::uint8_t> out;
     while (in >> token) {
+        token.erase(0, token.find_first_not_of("("));
         if (token == "8x")
             out.push_back(commandHeader(kCamera));
         else if (out.empty())
             continue;
-        else if (token == "mm" || token == "0X")
-            out.push_back(0x00);
         else
-            out.push_back(static_cast<std::uint8_t>(std::stoul(token.substr(0, 2), nullptr, 16)));
+            out.push_back(byteOfHint(token));
         if (out.back() == kTerminator) break;
     }
     return out;
+}
+
+// Where a tool tip shows the frame a control with a row sends, it is the frame of that
+// row's command: a hint cannot name a code the table does not send.
+TEST(ToolTips, EveryFrameAToolTipShowsIsTheCommandItsRowSends) {
+    int shown = 0;
+    for (const PanelUnderTest &p : support::panelsUnderTest()) {
+        for (const platform::ControlDesc &c : p.desc->controls) {
+            const panels::Row *row = panels::findRow(p.rows, c.id);
+            if (row == nullptr || c.hint == nullptr ||
+                std::string(c.hint).find("8x ") == std::string::npos)
+                continue;
+            ++shown;
+            Decoder decoder;
+            Decoded d;
+            decoder.decode(0, Direction::ToCamera, frameOfHint(c.hint), d);
+            EXPECT_EQ(d.command, row->command)
+                << p.desc->name << "." << c.name << ": " << c.hint << " -> " << d.text;
+            EXPECT_EQ(d.inquiry, row->inquiry)
+                << p.desc->name << "." << c.name << ": " << c.hint << " -> " << d.text;
+        }
+    }
+    EXPECT_GT(shown, 0);
 }
 
 TEST(InquiryButtons, EveryButtonsFrameDecodesToANamedInquiry) {
@@ -127,6 +183,21 @@ TEST(InquiryButtons, EveryButtonsFrameDecodesToANamedInquiry) {
         EXPECT_TRUE(d.known) << c.name;
     }
     EXPECT_GT(buttons, 0);
+}
+
+// The tool tip of every inquiry button shows the frame of the inquiry its row asks.
+TEST(InquiryButtons, EveryButtonsHintShowsTheInquiryItsRowAsks) {
+    for (const platform::ControlDesc &c : resources::kInquiryPanel.controls) {
+        if (c.callback != GetInquiry) continue;
+        const panels::Row *row = panels::findRow(panels::inquiryRows(), c.id);
+        ASSERT_NE(row, nullptr) << c.name << " has no row";
+        ASSERT_NE(row->inquiry, nullptr) << c.name << "'s row names no inquiry";
+        ASSERT_NE(c.hint, nullptr) << c.name;
+        Decoder decoder;
+        Decoded d;
+        decoder.decode(0, Direction::ToCamera, frameOfHint(c.hint), d);
+        EXPECT_EQ(d.inquiry, row->inquiry) << c.name << ": " << c.hint << " -> " << d.text;
+    }
 }
 
 // Runs messages through a simulated chain and decodes both ways.

@@ -44,8 +44,9 @@ inline feed::Kind kindOf(visca::Direction direction, const std::vector<std::uint
     return feed::Kind::Other;
 }
 
-// Decodes each message in turn, appends its record to `store` and says what was published.
-inline std::vector<Published> publish(traffic::Store &store, const std::vector<Message> &messages) {
+// Decodes each message in turn, hands its record to `sink` and says what was published.
+template <typename Sink>
+std::vector<Published> publishEach(const std::vector<Message> &messages, Sink &&sink) {
     visca::Decoder decoder;
     visca::Decoded d;
     std::vector<Published> out;
@@ -61,10 +62,14 @@ inline std::vector<Published> publish(traffic::Store &store, const std::vector<M
         r.bytes = m.bytes;
         r.decoded = d.text;
         r.inquiry = d.inquiry;
-        store.append(r);
+        sink(r);
         out.push_back({m.bytes, d.text, r.kind, r.camera});
     }
     return out;
+}
+
+inline std::vector<Published> publish(traffic::Store &store, const std::vector<Message> &messages) {
+    return publishEach(messages, [&store](const feed::Record &r) { store.append(r); });
 }
 
 constexpr auto kSent = visca::Direction::ToCamera;

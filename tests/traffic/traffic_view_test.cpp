@@ -1,0 +1,255 @@
+#include <QApplication>
+#include <QDockWidget>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QTest>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/quelvane.h"
+#include "app/session.h"
+#include "app/traffic_view.h"
+#include "platform/row_table.h"
+#include "platform/ui.h"
+#include "platform/ui_registry.h"
+#include "resources/traffic_panel.h"
+#include "tests/support/app_fixture.h"
+#include "tests/traffic/traffic_records.h"
+
+using namespace traffic_test;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string readFile(const fs::path &path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+QWidget *mainWindow() { return platform::UiRegistry::instance().panel(mainPanel)->widget; }
+
+class TrafficViewTest : public support::AppFixture {
+protected:
+    void SetUp() override {
+        AppFixture::SetUp();
+        installTrafficView(mainPanel);
+        traffic_ = panel(PANEL_TRAFFIC);
+        ASSERT_GT(traffic_, 0);
+        mainWindow()->resize(1200, 800);
+        mainWindow()->show();
+        table()->show();
+        settle(20);
+    }
+    void TearDown() override {
+        removeTrafficView();
+        AppFixture::TearDown();
+    }
+    platform::RowTable *table() const {
+        platform::ControlRec *c = platform::UiRegistry::instance().control(traffic_, TRAFFIC_ROWS);
+        auto *pane = c ? qobject_cast<platform::TablePane *>(c->widget.data()) : nullptr;
+        return pane ? pane->table() : nullptr;
+    }
+    // Publishes `times` copies of the sample session through the shell's feed.
+    void publishSessions(int times) {
+        for (int i = 0; i < times; ++i)
+            publishEach(sampleSession(), [](const feed::Record &r) { session().feed.publish(r); });
+    }
+    std::size_t rowsShown() {
+        table()->refreshNow();
+        return table()->rowCount();
+    }
+    bool atEnd() const {
+        return table()->verticalScrollBar()->value() == table()->verticalScrollBar()->maximum();
+    }
+
+    int traffic_ = 0;
+};
+
+TEST_F(TrafficViewTest, RecordsOfTheFeedBecomeRows) {
+    publishSessions(2);
+    EXPECT_TRUE(waitFor([&] { return table()->rowCount() == 2 * sampleSession().size(); }));
+    EXPECT_NE(table()->rowText(3).indexOf(QStringLiteral("Power inquiry")), -1);
+    EXPECT_NE(table()->rowText(3).indexOf(QStringLiteral("81 09 04 00 FF")), -1);
+}
+
+TEST_F(TrafficViewTest, FollowsTheEndUntilTheOperatorScrollsUpAndAgainAtTheBottom) {
+    publishSessions(20);
+    ASSERT_GT(rowsShown(), static_cast<std::size_t>(table()->visibleRowCount()));
+    EXPECT_TRUE(table()->following());
+    EXPECT_TRUE(atEnd());
+    table()->verticalScrollBar()->setValue(5);  // the operator scrolls up
+    EXPECT_FALSE(table()->following());
+    publishSessions(5);
+    rowsShown();
+    EXPECT_EQ(table()->firstVisibleRow(), 5);
+    EXPECT_FALSE(atEnd());
+    table()->verticalScrollBar()->setValue(table()->verticalScrollBar()->maximum());  // back down
+    EXPECT_TRUE(table()->following());
+    publishSessions(5);
+    rowsShown();
+    EXPECT_TRUE(atEnd());
+    EXPECT_EQ(table()->firstVisibleRow() + table()->visibleRowCount(), static_cast<long>(table()->rowCount()));
+}
+
+TEST_F(TrafficViewTest, EndKeyAndFollowButtonFollowTheEndAgain) {
+    publishSessions(20);
+    rowsShown();
+    table()->verticalScrollBar()->setValue(0);
+    ASSERT_FALSE(table()->following());
+    QTest::keyClick(table(), Qt::Key_End);
+    EXPECT_TRUE(table()->following());
+    table()->verticalScrollBar()->setValue(0);
+    commit(traffic_, TRAFFIC_FOLLOW);
+    EXPECT_TRUE(table()->following());
+    EXPECT_TRUE(atEnd());
+}
+
+TEST_F(TrafficViewTest, CameraFilterShowsThatCameraOnly) {
+    publishSessions(3);
+    operate(traffic_, TRAFFIC_CAMERA, 2);
+    EXPECT_EQ(rowsShown(), 3u * 4u);
+    for (long row = 0; row < static_cast<long>(table()->rowCount()); ++row)
+        EXPECT_NE(table()->rowText(row).indexOf(QStringLiteral("Camera: 2,")), -1);
+    operate(traffic_, TRAFFIC_KIND, static_cast<int>(feed::Kind::Error));
+    EXPECT_EQ(rowsShown(), 3u);
+    operate(traffic_, TRAFFIC_CAMERA, kTrafficAll);
+    operate(traffic_, TRAFFIC_KIND, kTrafficAll);
+    operate(traffic_, TRAFFIC_DIRECTION, 0);
+    EXPECT_EQ(rowsShown(), 3u * 7u);
+}
+
+TEST_F(TrafficViewTest, ErrorsStandOutByToneAndNotOnlyByColour) {
+    publishSessions(1);
+    rowsShown();
+    TrafficRows &rows = trafficView()->rows;
+    EXPECT_EQ(rows.rowTone(8), platform::RowTone::Alert);   // a0 60 02 ff
+    EXPECT_EQ(rows.rowTone(14), platform::RowTone::Warning);  // garbage
+    EXPECT_EQ(rows.rowTone(0), platform::RowTone::Blue);
+    EXPECT_NE(rows.rowTone(1), rows.rowTone(2));  // acknowledge and completion differ
+}
+
+TEST_F(TrafficViewTest, NextAndPreviousFindFromTheCurrentRow) {
+    publishSessions(2);
+    rowsShown();
+    SetTableCurrentRow(traffic_, TRAFFIC_ROWS, 0);
+    SetCtrlVal(traffic_, TRAFFIC_SEARCH, "power: on");
+    commit(traffic_, TRAFFIC_FIND_NEXT);
+    long row = -1;
+    EXPECT_TRUE(waitFor([&] {
+        GetTableCurrentRow(traffic_, TRAFFIC_ROWS, row);
+        return row == 4;
+    }));
+    commit(traffic_, TRAFFIC_FIND_NEXT);
+    EXPECT_TRUE(waitFor([&] {
+        GetTableCurrentRow(traffic_, TRAFFIC_ROWS, row);
+        return row == 16 + 4;
+    }));
+    commit(traffic_, TRAFFIC_FIND_PREVIOUS);
+    EXPECT_TRUE(waitFor([&] {
+        GetTableCurrentRow(traffic_, TRAFFIC_ROWS, row);
+        return row == 4;
+    }));
+}
+
+TEST_F(TrafficViewTest, ClearForgetsTheRowsButNotTheLog) {
+    publishSessions(2);
+    ShowMessage("a line of the log\n");
+    commit(traffic_, TRAFFIC_CLEAR);
+    EXPECT_EQ(rowsShown(), 0u);
+    EXPECT_NE(log().find("a line of the log"), std::string::npos);
+    publishSessions(1);
+    EXPECT_EQ(rowsShown(), sampleSession().size());
+}
+
+TEST_F(TrafficViewTest, ExportWritesTheRowsShownToTheChosenFile) {
+    publishSessions(2);
+    operate(traffic_, TRAFFIC_KIND, static_cast<int>(feed::Kind::Error));
+    const fs::path path = fs::current_path() / "errors.jsonl";
+    fileAnswers.push_back({VAL_NEW_FILE_SELECTED, path.string()});
+    commit(traffic_, TRAFFIC_EXPORT_JSONL);
+    ASSERT_TRUE(waitFor([&] { return fs::exists(path); }));
+    const std::string text = readFile(path);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 4);
+    EXPECT_NE(text.find("\"kind\":\"error\""), std::string::npos);
+    EXPECT_EQ(text.find("\"kind\":\"command\""), std::string::npos);
+    ASSERT_EQ(fileRequests.size(), 1u);
+    EXPECT_EQ(fileRequests[0].buttonLabel, VAL_SAVE_BUTTON);
+    EXPECT_TRUE(popups.empty());
+}
+
+TEST_F(TrafficViewTest, ExportIntoAMissingFolderTellsWhyAndLeavesNoFile) {
+    publishSessions(1);
+    const fs::path folder = fs::current_path() / "missing";
+    fileAnswers.push_back({VAL_NEW_FILE_SELECTED, (folder / "rows.csv").string()});
+    commit(traffic_, TRAFFIC_EXPORT_CSV);
+    ASSERT_EQ(popups.size(), 1u);
+    EXPECT_EQ(popups[0].title, "Export");
+    EXPECT_NE(popups[0].text.find("Cannot write " + (folder / "rows.csv").string()), std::string::npos);
+    EXPECT_FALSE(fs::exists(folder));
+}
+
+TEST_F(TrafficViewTest, LongExportGoesInStepsAndStopLeavesNoFile) {
+    publishSessions(5000);  // 80000 rows: more than one step
+    const fs::path path = fs::current_path() / "all.csv";
+    fileAnswers.push_back({VAL_NEW_FILE_SELECTED, path.string()});
+    commit(traffic_, TRAFFIC_EXPORT_CSV);
+    ASSERT_TRUE(trafficView()->exporter.running());
+    commit(traffic_, TRAFFIC_STOP);
+    settle(50);
+    EXPECT_FALSE(trafficView()->exporter.running());
+    EXPECT_TRUE(fs::is_empty(fs::current_path()) || !fs::exists(path));
+    EXPECT_FALSE(fs::exists(path.string() + ".part"));
+    fileAnswers.push_back({VAL_NEW_FILE_SELECTED, path.string()});
+    commit(traffic_, TRAFFIC_EXPORT_CSV);
+    ASSERT_TRUE(waitFor([&] { return fs::exists(path); }, 20000));
+    const std::string text = readFile(path);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 80001);
+}
+
+TEST_F(TrafficViewTest, PlacementChoiceIsRememberedInTheViewFile) {
+    QWidget *window = mainWindow();
+    EXPECT_NE(window->findChild<QTabWidget *>(QStringLiteral("main.log.besideTabs")), nullptr)
+        << "a tab beside the log at first";
+    const int bar = GetPanelMenuBar(mainPanel);
+    TrafficPlacement(bar, MENUBAR_TRAFFIC_DOCK, nullptr, mainPanel);
+    auto *dock = window->findChild<QDockWidget *>(QStringLiteral("traffic.dock"));
+    ASSERT_NE(dock, nullptr);
+    EXPECT_EQ(dock->widget()->objectName(), QStringLiteral("traffic"));
+    EXPECT_NE(readFile(kViewFileName).find("Placement = \"dock\""), std::string::npos) << readFile(kViewFileName);
+    int checked = 0;
+    GetMenuBarAttribute(bar, MENUBAR_TRAFFIC_DOCK, ATTR_CHECKED, checked);
+    EXPECT_EQ(checked, 1);
+
+    removeTrafficView();  // the program ends and starts again
+    DiscardPanel(mainPanel);
+    settle(20);
+    mainPanel = LoadPanel(0, kResourceFile, PANEL_MAIN);
+    installTrafficView(mainPanel);
+    traffic_ = panel(PANEL_TRAFFIC);
+    window = mainWindow();
+    window->show();
+    settle(20);
+    dock = window->findChild<QDockWidget *>(QStringLiteral("traffic.dock"));
+    ASSERT_NE(dock, nullptr);
+    EXPECT_TRUE(dock->isVisible());
+
+    TrafficPlacement(GetPanelMenuBar(mainPanel), MENUBAR_TRAFFIC_TAB, nullptr, mainPanel);
+    settle(20);
+    EXPECT_NE(readFile(kViewFileName).find("Placement = \"tab\""), std::string::npos);
+    auto *tabs = window->findChild<QTabWidget *>(QStringLiteral("main.log.besideTabs"));
+    ASSERT_NE(tabs, nullptr);
+    EXPECT_EQ(tabs->count(), 2);
+    EXPECT_EQ(tabs->tabText(1), QStringLiteral("Traffic"));
+}
+
+TEST_F(TrafficViewTest, ViewFileIsNotTheSettingsFile) {
+    const int bar = GetPanelMenuBar(mainPanel);
+    TrafficPlacement(bar, MENUBAR_TRAFFIC_DOCK, nullptr, mainPanel);
+    EXPECT_FALSE(fs::exists("setup.ini"));
+    EXPECT_TRUE(fs::exists(kViewFileName));
+}
+
+}  // namespace

@@ -271,7 +271,7 @@ int TrafficClear(int panel, int, int event, void *, int, int) {
     return 0;
 }
 
-int TrafficExport(int panel, int control, int event, void *, int, int) {
+int TrafficExport(int, int control, int event, void *, int, int) {
     TrafficView *v = trafficView();
     if (event != EVENT_COMMIT || !v) return 0;
     const bool csv = control == TRAFFIC_EXPORT_CSV;

@@ -5,7 +5,9 @@
 #include <QClipboard>
 #include <QFontDatabase>
 #include <QHelpEvent>
+#include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLocale>
 #include <QPainter>
 #include <QScrollBar>
 #include <QToolTip>
@@ -63,8 +65,11 @@ RowTable::RowTable(QWidget *parent) : QAbstractScrollArea(parent) {
     refreshTimer_.setInterval(kRefreshMs);
     connect(&refreshTimer_, &QTimer::timeout, this, &RowTable::refresh);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int v) {
-        followEnd_ = v >= verticalScrollBar()->maximum();
+        const bool follow = v >= verticalScrollBar()->maximum();
+        const bool changed = follow != followEnd_;
+        followEnd_ = follow;
         viewport()->update();
+        if (changed) emit refreshed();
     });
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, viewport(),
             qOverload<>(&QWidget::update));
@@ -106,6 +111,7 @@ void RowTable::refresh() {
     if (follow) verticalScrollBar()->setValue(verticalScrollBar()->maximum());
     followEnd_ = follow;
     viewport()->update();
+    emit refreshed();
 }
 
 void RowTable::layoutColumns() {
@@ -114,7 +120,7 @@ void RowTable::layoutColumns() {
     const int charWidth = fontMetrics().horizontalAdvance(QLatin1Char('0'));
     for (const TableColumn &c : source_->columns()) {
         const int title = fontMetrics().horizontalAdvance(QString::fromUtf8(c.title));
-        const int chars = c.widthChars > 0 ? c.widthChars : kStretchMinChars;
+        const int chars = (c.widthChars > 0 ? c.widthChars : kStretchMinChars) + 1;
         widths_.push_back(std::max(chars * charWidth, title) + 2 * kPadding);
     }
 }
@@ -315,8 +321,21 @@ TablePane::TablePane(const QString &label, QWidget *parent) : QWidget(parent) {
     status_->setAccessibleName(label + QStringLiteral(" status"));
     status_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     status_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    count_ = new QLabel;
+    count_->setAccessibleName(label + QStringLiteral(" count"));
+    auto *line = new QHBoxLayout;
+    line->addWidget(status_, 1);
+    line->addWidget(count_);
     v->addWidget(table_, 1);
-    v->addWidget(status_);
+    v->addLayout(line);
+    connect(table_, &RowTable::refreshed, this, &TablePane::showCount);
+    showCount();
+}
+
+void TablePane::showCount() {
+    const QString rows = QLocale().toString(static_cast<qulonglong>(table_->rowCount()));
+    count_->setText(table_->following() ? QStringLiteral("%1 rows, following the end").arg(rows)
+                                        : QStringLiteral("%1 rows, scrolled back (End follows again)").arg(rows));
 }
 
 }  // namespace platform

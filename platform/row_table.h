@@ -35,6 +35,7 @@ public:
 
 signals:
     void currentRowChanged(long row);
+    void refreshed();  // the rows were taken in again
 
 protected:
     bool event(QEvent *event) override;
@@ -75,8 +76,11 @@ public:
     QLabel *status() const { return status_; }
 
 private:
+    void showCount();
+
     RowTable *table_;
     QLabel *status_;
+    QLabel *count_;  // how many rows, and whether the end is followed
 };
 
 }  // namespace platform

@@ -91,7 +91,10 @@ QDockWidget *dockOf(QWidget *w) {
     return w ? qobject_cast<QDockWidget *>(w->parentWidget()) : nullptr;
 }
 
-void intoTab(QWidget *view, const QString &title, QWidget *control, const QString &groupTitle) {
+const char *const kGroupTitle = "platform.groupTitle";
+
+// The group's title becomes its tab's title while it is a tab page.
+void intoTab(QWidget *view, const QString &title, QWidget *control) {
     QWidget *group = control->parentWidget();
     QTabWidget *tabs = besideTabs(group);
     if (!tabs) {
@@ -99,6 +102,13 @@ void intoTab(QWidget *view, const QString &title, QWidget *control, const QStrin
         tabs = new QTabWidget(page);
         tabs->setObjectName(control->objectName() + QStringLiteral(".") + kTabsName);
         page->layout()->replaceWidget(group, tabs);
+        auto *box = qobject_cast<QGroupBox *>(group);
+        const QString groupTitle = box ? box->title() : control->accessibleName();
+        if (box) {
+            box->setProperty(kGroupTitle, groupTitle);
+            box->setTitle(QString());
+            box->setFlat(true);
+        }
         tabs->addTab(group, groupTitle);
     }
     tabs->addTab(view, title);
@@ -109,13 +119,20 @@ void outOfTab(QWidget *view, QWidget *group) {
     QTabWidget *tabs = besideTabs(group);
     if (!tabs) return;
     const int index = tabs->indexOf(view);
-    if (index >= 0) tabs->removeTab(index);
+    if (index >= 0) {
+        tabs->removeTab(index);
+        view->setParent(nullptr);  // out of the pages, which may go
+    }
     if (tabs->count() > 1) return;
     tabs->removeTab(tabs->indexOf(group));
     QWidget *page = tabs->parentWidget();
     page->layout()->replaceWidget(tabs, group);
+    if (auto *box = qobject_cast<QGroupBox *>(group)) {
+        box->setTitle(box->property(kGroupTitle).toString());
+        box->setFlat(false);
+    }
     group->show();
-    tabs->deleteLater();
+    delete tabs;  // not on the call stack: placing is a menu command
 }
 
 Qt::DockWidgetArea areaOf(int side) {
@@ -146,8 +163,7 @@ int PlacePanel(int panel, int hostPanel, int besideControl, int placement, int d
             dock->deleteLater();
         }
         if (!besideTabs(group) || besideTabs(group)->indexOf(view) < 0)
-            intoTab(view, title, beside->widget, QString::fromUtf8(beside->desc->label));
-        view->show();
+            intoTab(view, title, beside->widget);
         return 0;
     }
     outOfTab(view, group);

@@ -13,7 +13,7 @@ enum Group { G_FILTER, G_SEARCH, G_ROWS, G_TABLE };
 constexpr platform::GroupDesc kGroups[] = {
     {"Show",   0, 0, 1, 1, 3},
     {"Search", 0, 1, 1, 1, 3},
-    {"Rows",   0, 2, 1, 1, 3},
+    {"Rows",   0, 2, 1, 1, 5},
     {"",       1, 0, 1, 3, 1, 1},
 };
 

@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QDockWidget>
+#include <QGroupBox>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
@@ -243,6 +244,27 @@ TEST_F(TrafficViewTest, PlacementChoiceIsRememberedInTheViewFile) {
     ASSERT_NE(tabs, nullptr);
     EXPECT_EQ(tabs->count(), 2);
     EXPECT_EQ(tabs->tabText(1), QStringLiteral("Traffic"));
+}
+
+TEST_F(TrafficViewTest, TabPageOfTheLogShowsTheLogAloneUnderTheGroupTitle) {
+    auto *tabs = mainWindow()->findChild<QTabWidget *>(QStringLiteral("main.log.besideTabs"));
+    ASSERT_NE(tabs, nullptr);
+    tabs->setCurrentIndex(0);
+    settle(20);
+    QWidget *view = platform::UiRegistry::instance().panel(traffic_)->widget;
+    EXPECT_FALSE(view->isVisible()) << "the traffic panel must not show through the log's page";
+    EXPECT_EQ(tabs->tabText(0), QStringLiteral("Message log (right-click to clear)"));
+    auto *group = qobject_cast<QGroupBox *>(tabs->widget(0));
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->title(), QString()) << "the tab carries the title, once";
+    tabs->setCurrentIndex(1);
+    settle(20);
+    EXPECT_TRUE(view->isVisible());
+
+    TrafficPlacement(GetPanelMenuBar(mainPanel), MENUBAR_TRAFFIC_DOCK, nullptr, mainPanel);
+    settle(20);
+    EXPECT_EQ(group->title(), QStringLiteral("Message log (right-click to clear)"));
+    EXPECT_EQ(mainWindow()->findChild<QTabWidget *>(QStringLiteral("main.log.besideTabs")), nullptr);
 }
 
 TEST_F(TrafficViewTest, ViewFileIsNotTheSettingsFile) {

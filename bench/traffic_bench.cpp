@@ -3,6 +3,7 @@
 // row), a filter by camera over them, a jump of the table to any row with its repaint, and
 // a search and an export over all of them.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <QApplication>
 #include <chrono>
@@ -82,10 +83,19 @@ TrafficRows &tenMillionRows(double *seconds = nullptr) {
     return rows;
 }
 
+long peakResidentBytes() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss * 1024L;
+}
+
 void BM_Append10MillionRows(benchmark::State &state) {
     double seconds = 0;
+    const long before = peakResidentBytes();
     for (auto _ : state)
         tenMillionRows(&seconds);
+    state.counters["peak_resident_growth_per_row"] =
+        static_cast<double>(peakResidentBytes() - before) / static_cast<double>(kRows);
     const TrafficRows &rows = tenMillionRows();
     const double bytes = static_cast<double>(rows.store.byteCount());
     const double memory = static_cast<double>(rows.store.memoryUsed());
@@ -114,6 +124,30 @@ void BM_FilterByCamera(benchmark::State &state) {
 }
 BENCHMARK(BM_FilterByCamera)->Unit(benchmark::kMillisecond);
 
+// The smallest rows there are, 3-byte acknowledges: the tightest case of the budget.
+void BM_Append10MillionAcknowledges(benchmark::State &state) {
+    traffic::Store store;
+    const std::uint8_t ack[] = {0x90, 0x41, 0xFF};
+    feed::Record r;
+    r.direction = visca::Direction::FromCamera;
+    r.kind = feed::Kind::Acknowledge;
+    r.camera = 1;
+    r.socket = 1;
+    r.bytes = ack;
+    for (auto _ : state) {
+        store.clear();
+        for (std::size_t i = 0; i < kRows; ++i) {
+            r.timeUs = static_cast<std::int64_t>(i);
+            store.append(r);
+        }
+    }
+    const double budget = 2 * (static_cast<double>(store.byteCount()) + 16.0 * static_cast<double>(kRows));
+    state.counters["memory_bytes_per_row"] = static_cast<double>(store.memoryUsed()) / static_cast<double>(kRows);
+    state.counters["budget_bytes_per_row"] = budget / static_cast<double>(kRows);
+    state.counters["memory_of_budget"] = static_cast<double>(store.memoryUsed()) / budget;
+}
+BENCHMARK(BM_Append10MillionAcknowledges)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 // The operator jumps to a row anywhere among 10 million: the table moves and repaints.
 void BM_ScrollToAnyRow(benchmark::State &state) {
     setUpApplication();
@@ -127,7 +161,7 @@ void BM_ScrollToAnyRow(benchmark::State &state) {
     std::uniform_int_distribution<long> anyRow(0, static_cast<long>(kRows) - 1);
     for (auto _ : state) {
         table.setCurrentRow(anyRow(random));
-        table.viewport()->repaint();
+        benchmark::DoNotOptimize(table.viewport()->grab());  // paints the rows in view
     }
     state.counters["rows_painted"] = table.visibleRowCount();
 }
@@ -143,8 +177,7 @@ void BM_SearchAllRowsNotFound(benchmark::State &state) {
         }
         benchmark::DoNotOptimize(search.state());
     }
-    state.counters["ns_per_row"] = benchmark::Counter(
-        static_cast<double>(kRows) * 1e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["rows"] = static_cast<double>(kRows);
 }
 BENCHMARK(BM_SearchAllRowsNotFound)->Iterations(1)->Unit(benchmark::kMillisecond);
 

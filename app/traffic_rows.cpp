@@ -28,7 +28,9 @@ constexpr platform::RowTone kTones[feed::kKindCount] = {
 
 }  // namespace
 
-std::span<const platform::TableColumn> TrafficRows::columns() const { return kColumns; }
+std::span<const platform::TableColumn> TrafficRows::columns() const {
+    return kColumns;
+}
 
 std::size_t TrafficRows::rowCount() {
     shown.catchUp(store);

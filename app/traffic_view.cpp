@@ -128,7 +128,8 @@ void finishSearch(TrafficView &v) {
     const traffic::Search &s = v.search;
     if (s.state() == traffic::Search::State::Found) {
         SetTableCurrentRow(v.panel, TRAFFIC_ROWS, static_cast<long>(s.found()));
-        status(v, "Found in row " + withThousands(s.found() + 1) + " of " + withThousands(s.total()));
+        status(v,
+               "Found in row " + withThousands(s.found() + 1) + " of " + withThousands(s.total()));
     } else if (s.state() == traffic::Search::State::NotFound) {
         status(v, "Not found in the " + withThousands(s.total()) + " rows shown");
     }
@@ -142,7 +143,8 @@ void exportStep(TrafficView &v) {
         return;
     }
     if (v.exporter.done()) {
-        status(v, "Exported " + withThousands(v.exporter.written()) + " rows to " + v.exporter.path());
+        status(v,
+               "Exported " + withThousands(v.exporter.written()) + " rows to " + v.exporter.path());
         return;
     }
     status(v, "Exporting... " + std::to_string(percent(v.exporter.scanned(), v.exporter.rows())) +
@@ -156,7 +158,9 @@ void TrafficView::take(const feed::Record &record) {
     TableRowsChanged(panel, TRAFFIC_ROWS, 0);
 }
 
-TrafficView *trafficView() { return instance().get(); }
+TrafficView *trafficView() {
+    return instance().get();
+}
 
 void installTrafficView(int mainPanel) {
     removeTrafficView();
@@ -213,7 +217,8 @@ int TrafficFind(int panel, int control, int event, void *, int, int) {
     GetTableCurrentRow(panel, TRAFFIC_ROWS, current);
     v->rows.shown.catchUp(v->rows.store);
     const auto from = current < 0 ? v->rows.shown.size() : static_cast<std::size_t>(current);
-    const auto way = control == TRAFFIC_FIND_PREVIOUS ? traffic::Search::Backward : traffic::Search::Forward;
+    const auto way =
+        control == TRAFFIC_FIND_PREVIOUS ? traffic::Search::Backward : traffic::Search::Forward;
     v->search.start(text, v->rows.shown, from, way);
     status(*v, "Searching...");
     showBusy(*v);
@@ -227,7 +232,8 @@ int TrafficStep(int, int, int event, void *, int, int) {
     if (v->search.state() == traffic::Search::State::Running) {
         v->search.step(v->rows.store, v->rows.shown, v->rows.text, kSearchStep);
         if (v->search.state() == traffic::Search::State::Running) {
-            status(*v, "Searching... " + std::to_string(percent(v->search.looked(), v->search.total())) + "%");
+            status(*v, "Searching... " +
+                           std::to_string(percent(v->search.looked(), v->search.total())) + "%");
         } else {
             finishSearch(*v);
         }
@@ -241,8 +247,10 @@ int TrafficStep(int, int, int event, void *, int, int) {
 int TrafficStop(int, int, int event, void *, int, int) {
     TrafficView *v = trafficView();
     if (event != EVENT_COMMIT || !v) return 0;
-    if (v->exporter.running()) status(*v, "Export stopped: no file was written");
-    else if (busy(*v)) status(*v, "Search stopped");
+    if (v->exporter.running())
+        status(*v, "Export stopped: no file was written");
+    else if (busy(*v))
+        status(*v, "Search stopped");
     v->search.cancel();
     v->exporter.abandon();
     showBusy(*v);
@@ -276,9 +284,9 @@ int TrafficExport(int, int control, int event, void *, int, int) {
     if (event != EVENT_COMMIT || !v) return 0;
     const bool csv = control == TRAFFIC_EXPORT_CSV;
     std::string path;
-    const int chosen = FileSelectPopup("", csv ? "traffic.csv" : "traffic.jsonl",
-                                       csv ? "*.csv" : "*.jsonl", csv ? "Export CSV" : "Export JSON Lines",
-                                       VAL_SAVE_BUTTON, 0, 0, 1, 1, path);
+    const int chosen = FileSelectPopup(
+        "", csv ? "traffic.csv" : "traffic.jsonl", csv ? "*.csv" : "*.jsonl",
+        csv ? "Export CSV" : "Export JSON Lines", VAL_SAVE_BUTTON, 0, 0, 1, 1, path);
     if (chosen == VAL_NO_FILE_SELECTED || path.empty()) return 0;
     v->search.cancel();
     v->rows.shown.catchUp(v->rows.store);

@@ -26,9 +26,9 @@ public:
 };
 
 struct TrafficView {
-    int panel = 0;      // the traffic panel
-    int host = 0;       // the main panel
-    int feedId = 0;     // the subscription to the feed
+    int panel = 0;   // the traffic panel
+    int host = 0;    // the main panel
+    int feedId = 0;  // the subscription to the feed
     TrafficRows rows;
     traffic::Search search;
     traffic::Export exporter;

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <random>
 
 #include "app/session.h"
@@ -33,7 +34,9 @@ std::vector<Mix> turnOf(int camera) {
     const auto sent = visca::Direction::ToCamera;
     const auto received = visca::Direction::FromCamera;
     return {
-        {sent, feed::Kind::Command, {to, 0x01, 0x06, 0x02, 0x12, 0x12, 0x0F, 0x0D, 0x04, 0x0B, 0x00, 0x00, 0x0F, 0x0F, 0xFF}},
+        {sent,
+         feed::Kind::Command,
+         {to, 0x01, 0x06, 0x02, 0x12, 0x12, 0x0F, 0x0D, 0x04, 0x0B, 0x00, 0x00, 0x0F, 0x0F, 0xFF}},
         {received, feed::Kind::Acknowledge, {from, 0x41, 0xFF}},
         {received, feed::Kind::Completion, {from, 0x51, 0xFF}},
         {sent, feed::Kind::Inquiry, {to, 0x09, 0x04, 0x00, 0xFF}},
@@ -42,14 +45,13 @@ std::vector<Mix> turnOf(int camera) {
 }
 
 void setUpApplication() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static int argc = 1;
-    static char name[] = "traffic_bench";
-    static char *argv[] = {name, nullptr};
-    new QApplication(argc, argv);
+    static const std::unique_ptr<QApplication> application = [] {
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        static int argc = 1;
+        static char name[] = "traffic_bench";
+        static char *argv[] = {name, nullptr};
+        return std::make_unique<QApplication>(argc, argv);
+    }();
 }
 
 // The rows of a three-camera chain, published through the shell's feed to a view's rows.
@@ -62,7 +64,8 @@ TrafficRows &tenMillionRows(double *seconds = nullptr) {
             for (Mix &m : turnOf(camera))
                 mix.push_back(m);
         const visca::InquiryRow *power = visca::findCameraInquiry(0x00);
-        const int id = session().feed.subscribe([](const feed::Record &r) { rows.store.append(r); });
+        const int id =
+            session().feed.subscribe([](const feed::Record &r) { rows.store.append(r); });
         feed::Record r;
         const auto start = std::chrono::steady_clock::now();
         for (std::size_t i = 0; i < kRows; ++i) {
@@ -72,7 +75,8 @@ TrafficRows &tenMillionRows(double *seconds = nullptr) {
             r.kind = m.kind;
             r.camera = 1 + static_cast<int>(i / 5 % 3);
             r.bytes = m.bytes;
-            r.inquiry = m.kind == feed::Kind::Answer || m.kind == feed::Kind::Inquiry ? power : nullptr;
+            r.inquiry =
+                m.kind == feed::Kind::Answer || m.kind == feed::Kind::Inquiry ? power : nullptr;
             session().feed.publish(r);
         }
         took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -141,8 +145,10 @@ void BM_Append10MillionAcknowledges(benchmark::State &state) {
             store.append(r);
         }
     }
-    const double budget = 2 * (static_cast<double>(store.byteCount()) + 16.0 * static_cast<double>(kRows));
-    state.counters["memory_bytes_per_row"] = static_cast<double>(store.memoryUsed()) / static_cast<double>(kRows);
+    const double budget =
+        2 * (static_cast<double>(store.byteCount()) + 16.0 * static_cast<double>(kRows));
+    state.counters["memory_bytes_per_row"] =
+        static_cast<double>(store.memoryUsed()) / static_cast<double>(kRows);
     state.counters["budget_bytes_per_row"] = budget / static_cast<double>(kRows);
     state.counters["memory_of_budget"] = static_cast<double>(store.memoryUsed()) / budget;
 }
@@ -173,7 +179,8 @@ void BM_SearchAllRowsNotFound(benchmark::State &state) {
     for (auto _ : state) {
         traffic::Search search;
         search.start("nothing like this", rows.shown, 0, traffic::Search::Forward);
-        while (search.step(rows.store, rows.shown, rows.text, 40000) == traffic::Search::State::Running) {
+        while (search.step(rows.store, rows.shown, rows.text, 40000) ==
+               traffic::Search::State::Running) {
         }
         benchmark::DoNotOptimize(search.state());
     }

@@ -132,7 +132,8 @@ private:
             rec.label = label;
             g.layout->addWidget(label, row, col);
             g.layout->addWidget(w, row, col + 1);
-        } else if (c.kind == CtrlKind::TextBox || c.kind == CtrlKind::Tabs || c.kind == CtrlKind::Table) {
+        } else if (c.kind == CtrlKind::TextBox || c.kind == CtrlKind::Tabs ||
+                   c.kind == CtrlKind::Table) {
             g.layout->addWidget(w, row, 0, 1, g.columns * 2 + 1);  // and the spare column
             g.growingRow = row;
         } else {

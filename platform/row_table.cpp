@@ -4,8 +4,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFontDatabase>
-#include <QHelpEvent>
 #include <QHBoxLayout>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QPainter>
@@ -27,7 +27,7 @@ struct ToneLook {
     const char *colour;  // nullptr: the palette's text colour
     bool bold;
     bool italic;
-    const char *marker;     // in the margin, for those who do not tell the colours apart
+    const char *marker;      // in the margin, for those who do not tell the colours apart
     const char *background;  // nullptr: none
 };
 
@@ -80,9 +80,15 @@ QSize RowTable::sizeHint() const {
     return {charWidth * 100, headerHeight() + rowHeight() * 8 + 2 * frameWidth()};
 }
 
-int RowTable::rowHeight() const { return fontMetrics().lineSpacing() + 4; }
-int RowTable::headerHeight() const { return rowHeight() + 2; }
-int RowTable::gutter() const { return fontMetrics().horizontalAdvance(QLatin1Char('!')) + 2 * kPadding; }
+int RowTable::rowHeight() const {
+    return fontMetrics().lineSpacing() + 4;
+}
+int RowTable::headerHeight() const {
+    return rowHeight() + 2;
+}
+int RowTable::gutter() const {
+    return fontMetrics().horizontalAdvance(QLatin1Char('!')) + 2 * kPadding;
+}
 
 void RowTable::setSource(RowSource *source) {
     source_ = source;
@@ -140,7 +146,9 @@ void RowTable::updateScrollBars() {
     h->setRange(0, std::max(0, width - viewport()->width()));
 }
 
-long RowTable::firstVisibleRow() const { return verticalScrollBar()->value(); }
+long RowTable::firstVisibleRow() const {
+    return verticalScrollBar()->value();
+}
 
 int RowTable::visibleRowCount() const {
     return std::max(1, (viewport()->height() - headerHeight()) / rowHeight());
@@ -226,7 +234,7 @@ void RowTable::paintRow(QPainter &p, long row, int y, const std::vector<std::str
     f.setBold(look.bold);
     f.setItalic(look.italic);
     p.setFont(f);
-    const QColor colour = current ? palette().highlightedText().color()
+    const QColor colour = current       ? palette().highlightedText().color()
                           : look.colour ? QColor(QString::fromLatin1(look.colour))
                                         : palette().text().color();
     p.setPen(colour);
@@ -237,7 +245,8 @@ void RowTable::paintRow(QPainter &p, long row, int y, const std::vector<std::str
         int w = widths_[i];
         if (i + 1 == widths_.size()) w = std::max(w, viewport()->width() - x);
         const QString text = fm.elidedText(fromUtf8(cells[i]), Qt::ElideRight, w - 2 * kPadding);
-        p.drawText(QRect(x + kPadding, y, w - 2 * kPadding, lh), Qt::AlignVCenter | Qt::AlignLeft, text);
+        p.drawText(QRect(x + kPadding, y, w - 2 * kPadding, lh), Qt::AlignVCenter | Qt::AlignLeft,
+                   text);
         x += w;
     }
 }
@@ -264,8 +273,8 @@ void RowTable::paintEvent(QPaintEvent *) {
     const auto columns = source_->columns();
     int x = -horizontalScrollBar()->value() + gutter();
     for (std::size_t i = 0; i < widths_.size(); ++i) {
-        p.drawText(QRect(x + kPadding, 0, widths_[i] - 2 * kPadding, hh), Qt::AlignVCenter | Qt::AlignLeft,
-                   QString::fromUtf8(columns[i].title));
+        p.drawText(QRect(x + kPadding, 0, widths_[i] - 2 * kPadding, hh),
+                   Qt::AlignVCenter | Qt::AlignLeft, QString::fromUtf8(columns[i].title));
         x += widths_[i];
     }
 }
@@ -274,8 +283,10 @@ bool RowTable::event(QEvent *event) {
     if (event->type() == QEvent::ToolTip) {
         auto *help = static_cast<QHelpEvent *>(event);
         const long row = rowAt(viewport()->mapFromGlobal(help->globalPos()).y());
-        if (row >= 0) QToolTip::showText(help->globalPos(), rowText(row), this);
-        else QToolTip::hideText();
+        if (row >= 0)
+            QToolTip::showText(help->globalPos(), rowText(row), this);
+        else
+            QToolTip::hideText();
         return true;
     }
     return QAbstractScrollArea::event(event);
@@ -300,13 +311,26 @@ void RowTable::keyPressEvent(QKeyEvent *event) {
     const long page = visibleRowCount();
     const long at = current_ < 0 ? firstVisibleRow() : current_;
     switch (event->key()) {
-        case Qt::Key_Up: moveCurrent(at - 1); return;
-        case Qt::Key_Down: moveCurrent(current_ < 0 ? at : at + 1); return;
-        case Qt::Key_PageUp: moveCurrent(at - page); return;
-        case Qt::Key_PageDown: moveCurrent(at + page); return;
-        case Qt::Key_Home: moveCurrent(0); return;
-        case Qt::Key_End: followEnd(); return;
-        default: break;
+        case Qt::Key_Up:
+            moveCurrent(at - 1);
+            return;
+        case Qt::Key_Down:
+            moveCurrent(current_ < 0 ? at : at + 1);
+            return;
+        case Qt::Key_PageUp:
+            moveCurrent(at - page);
+            return;
+        case Qt::Key_PageDown:
+            moveCurrent(at + page);
+            return;
+        case Qt::Key_Home:
+            moveCurrent(0);
+            return;
+        case Qt::Key_End:
+            followEnd();
+            return;
+        default:
+            break;
     }
     QAbstractScrollArea::keyPressEvent(event);
 }
@@ -334,8 +358,9 @@ TablePane::TablePane(const QString &label, QWidget *parent) : QWidget(parent) {
 
 void TablePane::showCount() {
     const QString rows = QLocale().toString(static_cast<qulonglong>(table_->rowCount()));
-    count_->setText(table_->following() ? QStringLiteral("%1 rows, following the end").arg(rows)
-                                        : QStringLiteral("%1 rows, scrolled back (End follows again)").arg(rows));
+    count_->setText(table_->following()
+                        ? QStringLiteral("%1 rows, following the end").arg(rows)
+                        : QStringLiteral("%1 rows, scrolled back (End follows again)").arg(rows));
 }
 
 }  // namespace platform

@@ -82,8 +82,8 @@ const QString kTabsName = QStringLiteral("besideTabs");
 
 // The tab pages that hold a control's group and the panels placed beside it, if made.
 QTabWidget *besideTabs(QWidget *group) {
-    return group ? qobject_cast<QTabWidget *>(group->parentWidget() ? group->parentWidget()->parentWidget()
-                                                                    : nullptr)
+    return group ? qobject_cast<QTabWidget *>(
+                       group->parentWidget() ? group->parentWidget()->parentWidget() : nullptr)
                  : nullptr;
 }
 
@@ -137,10 +137,14 @@ void outOfTab(QWidget *view, QWidget *group) {
 
 Qt::DockWidgetArea areaOf(int side) {
     switch (side) {
-        case DOCK_LEFT: return Qt::LeftDockWidgetArea;
-        case DOCK_RIGHT: return Qt::RightDockWidgetArea;
-        case DOCK_TOP: return Qt::TopDockWidgetArea;
-        default: return Qt::BottomDockWidgetArea;
+        case DOCK_LEFT:
+            return Qt::LeftDockWidgetArea;
+        case DOCK_RIGHT:
+            return Qt::RightDockWidgetArea;
+        case DOCK_TOP:
+            return Qt::TopDockWidgetArea;
+        default:
+            return Qt::BottomDockWidgetArea;
     }
 }
 
@@ -189,10 +193,17 @@ int GetPanelPlace(int panel, int &placement, int &dockSide, int &floating) {
     auto *window = dock ? qobject_cast<QMainWindow *>(dock->parentWidget()) : nullptr;
     if (window) {
         switch (window->dockWidgetArea(dock)) {
-            case Qt::LeftDockWidgetArea: dockSide = DOCK_LEFT; break;
-            case Qt::RightDockWidgetArea: dockSide = DOCK_RIGHT; break;
-            case Qt::TopDockWidgetArea: dockSide = DOCK_TOP; break;
-            default: break;
+            case Qt::LeftDockWidgetArea:
+                dockSide = DOCK_LEFT;
+                break;
+            case Qt::RightDockWidgetArea:
+                dockSide = DOCK_RIGHT;
+                break;
+            case Qt::TopDockWidgetArea:
+                dockSide = DOCK_TOP;
+                break;
+            default:
+                break;
         }
     }
     return 0;

@@ -13,8 +13,6 @@ namespace {
 
 constexpr const char *kTemporarySuffix = ".part";
 
-void appendNumber(std::string &out, long long value) { out += std::to_string(value); }
-
 }  // namespace
 
 void appendCsvField(std::string &out, std::string_view field) {
@@ -53,8 +51,24 @@ void appendJsonString(std::string &out, std::string_view text) {
     out += '"';
 }
 
+namespace {
+
+// The fields of a row as files hold them, in their order.
+// clang-format off
+constexpr const char *kFieldNames[] = {
+    "time", "time_us", "direction", "link", "camera", "kind", "socket", "hex", "meaning",
+};
+// clang-format on
+constexpr std::size_t kFields = std::size(kFieldNames);
+
+}  // namespace
+
 void appendCsvHeader(std::string &out) {
-    out += "time,time_us,direction,link,camera,kind,socket,hex,meaning\n";
+    for (std::size_t i = 0; i < kFields; ++i) {
+        if (i != 0) out += ',';
+        out += kFieldNames[i];
+    }
+    out += '\n';
 }
 
 void appendRow(std::string &out, Format format, const Row &row, RowText &text) {
@@ -62,48 +76,30 @@ void appendRow(std::string &out, Format format, const Row &row, RowText &text) {
     text.appendTime(time, row, TimeText::Style::Iso);
     std::string hex;
     text.appendHex(hex, row);
-    const std::string &meaning = text.meaning(row);
-    const char *kind = feed::kindName(row.kind);
-    if (format == Format::Csv) {
-        out += time;
-        out += ',';
-        appendNumber(out, row.timeUs);
-        out += ',';
-        out += directionName(row.direction);
-        out += ',';
-        appendNumber(out, row.link);
-        out += ',';
-        appendNumber(out, row.camera);
-        out += ',';
-        appendCsvField(out, kind);
-        out += ',';
-        appendNumber(out, row.socket);
-        out += ',';
-        out += hex;
-        out += ',';
-        appendCsvField(out, meaning);
-        out += '\n';
-        return;
+    const std::string timeUs = std::to_string(row.timeUs);
+    const std::string link = std::to_string(row.link);
+    const std::string camera = std::to_string(row.camera);
+    const std::string socket = std::to_string(row.socket);
+    // Numbers are written bare in JSON.
+    const bool isNumber[kFields] = {false, true, false, true, true, false, true, false, false};
+    const std::string_view values[kFields] = {time,   timeUs, directionName(row.direction),
+                                              link,   camera, feed::kindName(row.kind),
+                                              socket, hex,    text.meaning(row)};
+    out += format == Format::Csv ? "" : "{";
+    for (std::size_t i = 0; i < kFields; ++i) {
+        if (i != 0) out += ',';
+        if (format == Format::Csv) {
+            appendCsvField(out, values[i]);
+            continue;
+        }
+        appendJsonString(out, kFieldNames[i]);
+        out += ':';
+        if (isNumber[i])
+            out += values[i];
+        else
+            appendJsonString(out, values[i]);
     }
-    out += "{\"time\":";
-    appendJsonString(out, time);
-    out += ",\"time_us\":";
-    appendNumber(out, row.timeUs);
-    out += ",\"direction\":";
-    appendJsonString(out, directionName(row.direction));
-    out += ",\"link\":";
-    appendNumber(out, row.link);
-    out += ",\"camera\":";
-    appendNumber(out, row.camera);
-    out += ",\"kind\":";
-    appendJsonString(out, kind);
-    out += ",\"socket\":";
-    appendNumber(out, row.socket);
-    out += ",\"hex\":";
-    appendJsonString(out, hex);
-    out += ",\"meaning\":";
-    appendJsonString(out, meaning);
-    out += "}\n";
+    out += format == Format::Csv ? "\n" : "}\n";
 }
 
 bool Export::start(const std::string &path, Format format, const Filter &filter, std::size_t rows,

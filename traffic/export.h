@@ -4,9 +4,11 @@
 // leaves half a file, and the file that was there stays as it was.
 //
 //   time,time_us,direction,link,camera,kind,socket,hex,meaning
-//   2026-12-15T10:38:50.123456+00:00,1797331130123456,sent,1,1,command,0,81 01 04 07 02 FF,Zoom Tele
+//   2026-12-15T10:38:50.123456+00:00,1797331130123456,sent,1,1,command,0,81 01 04 07 02 FF,Zoom
+//   Tele
 //   {"time":"2026-12-15T10:38:50.123456+00:00","time_us":1797331130123456,"direction":"sent",
-//    "link":1,"camera":1,"kind":"command","socket":0,"hex":"81 01 04 07 02 FF","meaning":"Zoom Tele"}
+//    "link":1,"camera":1,"kind":"command","socket":0,"hex":"81 01 04 07 02 FF","meaning":"Zoom
+//    Tele"}
 //
 // A long export goes in steps of a bounded number of rows, so the window stays alive.
 #pragma once

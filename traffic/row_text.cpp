@@ -48,7 +48,8 @@ void TimeText::append(std::string &out, std::int64_t timeUs, Style style) {
         const std::tm tm = localTime(static_cast<std::time_t>(second));
         const std::int64_t asUtc =
             daysFromCivil(tm.tm_year + 1900, static_cast<unsigned>(tm.tm_mon + 1),
-                          static_cast<unsigned>(tm.tm_mday)) * 86400 +
+                          static_cast<unsigned>(tm.tm_mday)) *
+                86400 +
             tm.tm_hour * 3600 + tm.tm_min * 60 + tm.tm_sec;
         const long offset = static_cast<long>(asUtc - second) / 60;  // minutes east of UTC
         char date[40];
@@ -81,7 +82,8 @@ const std::string &RowText::meaning(const Row &row) {
     if (answer && row.inquiry != nullptr)
         pending.asked(row.link, visca::replySender(row.bytes.front()), row.inquiry);
     if (row.overlong) {
-        decoder_.decode(row.link, row.direction, visca::Message{row.bytes, true, row.length}, decoded_);
+        decoder_.decode(row.link, row.direction, visca::Message{row.bytes, true, row.length},
+                        decoded_);
     } else {
         decoder_.decode(row.link, row.direction, row.bytes, decoded_);
     }

@@ -6,7 +6,9 @@ namespace traffic {
 
 namespace {
 
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+char lower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 }  // namespace
 
@@ -30,7 +32,8 @@ void Search::start(const std::string &text, const ShownRows &shown, std::size_t 
     state_ = State::Running;
 }
 
-bool Search::matches(const Row &row, const std::string &needle, RowText &text, std::string &buffer) {
+bool Search::matches(const Row &row, const std::string &needle, RowText &text,
+                     std::string &buffer) {
     buffer.clear();
     text.appendHex(buffer, row);
     buffer += '\n';

@@ -33,7 +33,8 @@ public:
     std::size_t total() const { return total_; }
 
     // Whether the text of `row` holds `needle` (already lower case).
-    static bool matches(const Row &row, const std::string &needle, RowText &text, std::string &buffer);
+    static bool matches(const Row &row, const std::string &needle, RowText &text,
+                        std::string &buffer);
 
 private:
     State state_ = State::Idle;

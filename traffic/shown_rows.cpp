@@ -44,8 +44,8 @@ void ShownRows::clear() {
 
 std::size_t ShownRows::firstAtOrAfter(std::size_t index) const {
     if (all_) return std::min(index, scanned_);
-    return static_cast<std::size_t>(
-        std::lower_bound(rows_.begin(), rows_.end(), index) - rows_.begin());
+    return static_cast<std::size_t>(std::lower_bound(rows_.begin(), rows_.end(), index) -
+                                    rows_.begin());
 }
 
 }  // namespace traffic

@@ -30,9 +30,7 @@ public:
 
     const Filter &filter() const { return filter_; }
     std::size_t size() const { return all_ ? scanned_ : rows_.size(); }
-    std::size_t storeIndex(std::size_t shown) const {
-        return all_ ? shown : rows_[shown];
-    }
+    std::size_t storeIndex(std::size_t shown) const { return all_ ? shown : rows_[shown]; }
     // The first shown row at or after store row `index` (size() when none): where the
     // operator's row lands when the filter changes.
     std::size_t firstAtOrAfter(std::size_t index) const;

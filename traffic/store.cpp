@@ -60,7 +60,8 @@ void Store::append(const feed::Record &record) {
     row.timeUs = record.timeUs;
     row.byteEnd = static_cast<std::uint32_t>(chunk.bytes.size());
     row.key = makeKey(record.direction, record.kind, record.camera);
-    row.extra = static_cast<std::uint8_t>((record.socket & 0x0F) | (record.overlong ? kOverlongBit : 0));
+    row.extra =
+        static_cast<std::uint8_t>((record.socket & 0x0F) | (record.overlong ? kOverlongBit : 0));
     row.inquiry = inquiryIndex(record.inquiry);
     row.link = linkIndex(record.link);
     if (record.overlong) overlong_.emplace_back(size_, lineLength(record));
@@ -103,7 +104,8 @@ Row Store::row(std::size_t index) const {
 
 std::size_t Store::memoryUsed() const {
     std::size_t total = sizeof(*this) + chunks_.capacity() * sizeof(chunks_[0]) +
-                        links_.capacity() * sizeof(int) + overlong_.capacity() * sizeof(overlong_[0]);
+                        links_.capacity() * sizeof(int) +
+                        overlong_.capacity() * sizeof(overlong_[0]);
     for (const auto &chunk : chunks_)
         total += sizeof(Chunk) + kChunkRows * sizeof(PackedRow) + chunk->bytes.capacity();
     return total;

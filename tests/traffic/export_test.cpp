@@ -1,13 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <sys/stat.h>
-#include <unistd.h>
 
+#include "tests/support/files.h"
 #include "tests/traffic/traffic_records.h"
 #include "traffic/export.h"
 
@@ -17,10 +18,7 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string readFile(const fs::path &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
+    return support::readFile(path.string());
 }
 
 class TrafficExport : public ::testing::Test {
@@ -34,7 +32,8 @@ protected:
         publish(store_, sampleSession());
     }
     void TearDown() override {
-        if (hadTz_) setTimeZone(savedTz_.c_str());
+        if (hadTz_)
+            setTimeZone(savedTz_.c_str());
         else {
             ::unsetenv("TZ");
             ::tzset();
@@ -48,7 +47,8 @@ protected:
         ::tzset();
     }
     // Exports the rows of `filter` in steps of two rows; the error, empty when it worked.
-    std::string exportTo(const fs::path &path, traffic::Format format, const traffic::Filter &filter) {
+    std::string exportTo(const fs::path &path, traffic::Format format,
+                         const traffic::Filter &filter) {
         traffic::Export out;
         std::string error;
         if (!out.start(path.string(), format, filter, store_.size(), error)) return error;
@@ -65,36 +65,42 @@ protected:
 };
 
 const traffic::Filter kCamera1Errors{1 << 1, 0x03, 1 << static_cast<int>(feed::Kind::Error)};
-const traffic::Filter kCamera1Power{1 << 1, 0x03,
-                                    (1 << static_cast<int>(feed::Kind::Inquiry)) |
-                                        (1 << static_cast<int>(feed::Kind::Answer))};
+const traffic::Filter kCamera1Power{
+    1 << 1, 0x03,
+    (1 << static_cast<int>(feed::Kind::Inquiry)) | (1 << static_cast<int>(feed::Kind::Answer))};
 
-TEST_F(TrafficExport, CsvOfTheRowsShownIsExact) {
-    const fs::path path = folder_ / "rows.csv";
-    ASSERT_EQ(exportTo(path, traffic::Format::Csv, kCamera1Errors), "");
-    EXPECT_EQ(readFile(path),
-              "time,time_us,direction,link,camera,kind,socket,hex,meaning\n"
-              "2026-12-15T10:38:50.601000+00:00,1797331130601000,received,1,1,error,0,90 60 41 FF,"
-              "\"Error: " + std::string(visca::errorName(visca::kNotExecutable)) +
-                  ", to Power inquiry\"\n");
-}
-
-TEST_F(TrafficExport, JsonLinesOfTheRowsShownIsExact) {
-    const fs::path path = folder_ / "rows.jsonl";
-    ASSERT_EQ(exportTo(path, traffic::Format::JsonLines, kCamera1Power), "");
-    EXPECT_EQ(readFile(path),
-              "{\"time\":\"2026-12-15T10:38:50.100000+00:00\",\"time_us\":1797331130100000,"
-              "\"direction\":\"sent\",\"link\":1,\"camera\":1,\"kind\":\"inquiry\",\"socket\":0,"
-              "\"hex\":\"81 09 04 00 FF\",\"meaning\":\"Power inquiry\"}\n"
-              "{\"time\":\"2026-12-15T10:38:50.104000+00:00\",\"time_us\":1797331130104000,"
-              "\"direction\":\"received\",\"link\":1,\"camera\":1,\"kind\":\"answer\",\"socket\":0,"
-              "\"hex\":\"90 50 02 FF\",\"meaning\":\"Power: on\"}\n"
-              "{\"time\":\"2026-12-15T10:38:50.500000+00:00\",\"time_us\":1797331130500000,"
-              "\"direction\":\"received\",\"link\":1,\"camera\":1,\"kind\":\"answer\",\"socket\":0,"
-              "\"hex\":\"90 50 03 FF\",\"meaning\":\"answer to nothing asked: 03\"}\n"
-              "{\"time\":\"2026-12-15T10:38:50.600000+00:00\",\"time_us\":1797331130600000,"
-              "\"direction\":\"sent\",\"link\":1,\"camera\":1,\"kind\":\"inquiry\",\"socket\":0,"
-              "\"hex\":\"81 09 04 00 FF\",\"meaning\":\"Power inquiry\"}\n");
+TEST_F(TrafficExport, FilesOfTheRowsShownAreExact) {
+    const struct {
+        const char *file;
+        traffic::Format format;
+        traffic::Filter filter;
+        std::string expected;
+    } cases[] = {
+        {"rows.csv", traffic::Format::Csv, kCamera1Errors,
+         "time,time_us,direction,link,camera,kind,socket,hex,meaning\n"
+         "2026-12-15T10:38:50.601000+00:00,1797331130601000,received,1,1,error,0,90 60 41 FF,"
+         "\"Error: " +
+             std::string(visca::errorName(visca::kNotExecutable)) + ", to Power inquiry\"\n"},
+        {"rows.jsonl", traffic::Format::JsonLines, kCamera1Power,
+         "{\"time\":\"2026-12-15T10:38:50.100000+00:00\",\"time_us\":1797331130100000,"
+         "\"direction\":\"sent\",\"link\":1,\"camera\":1,\"kind\":\"inquiry\",\"socket\":0,"
+         "\"hex\":\"81 09 04 00 FF\",\"meaning\":\"Power inquiry\"}\n"
+         "{\"time\":\"2026-12-15T10:38:50.104000+00:00\",\"time_us\":1797331130104000,"
+         "\"direction\":\"received\",\"link\":1,\"camera\":1,\"kind\":\"answer\",\"socket\":0,"
+         "\"hex\":\"90 50 02 FF\",\"meaning\":\"Power: on\"}\n"
+         "{\"time\":\"2026-12-15T10:38:50.500000+00:00\",\"time_us\":1797331130500000,"
+         "\"direction\":\"received\",\"link\":1,\"camera\":1,\"kind\":\"answer\",\"socket\":0,"
+         "\"hex\":\"90 50 03 FF\",\"meaning\":\"answer to nothing asked: 03\"}\n"
+         "{\"time\":\"2026-12-15T10:38:50.600000+00:00\",\"time_us\":1797331130600000,"
+         "\"direction\":\"sent\",\"link\":1,\"camera\":1,\"kind\":\"inquiry\",\"socket\":0,"
+         "\"hex\":\"81 09 04 00 FF\",\"meaning\":\"Power inquiry\"}\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        const fs::path path = folder_ / c.file;
+        ASSERT_EQ(exportTo(path, c.format, c.filter), "");
+        EXPECT_EQ(readFile(path), c.expected);
+    }
 }
 
 TEST_F(TrafficExport, TimesAreLocalWithTheirOffset) {
@@ -126,7 +132,10 @@ TEST(TrafficExportText, JsonEscapesQuotesBackslashesAndControls) {
         {"a\\b", "\"a\\\\b\""},
         {"tab\there\nnext\r", "\"tab\\there\\nnext\\r\""},
         {std::string("bell\x07", 5), "\"bell\\u0007\""},
-        {"about \xC3\x97" "6.2", "\"about \xC3\x97" "6.2\""},
+        {"about \xC3\x97"
+         "6.2",
+         "\"about \xC3\x97"
+         "6.2\""},
     };
     for (const auto &[in, expected] : cases) {
         std::string out;
@@ -138,7 +147,8 @@ TEST(TrafficExportText, JsonEscapesQuotesBackslashesAndControls) {
 TEST_F(TrafficExport, MissingFolderLeavesNoFileAndSaysWhy) {
     const fs::path missing = folder_ / "missing";
     const std::string error = exportTo(missing / "rows.csv", traffic::Format::Csv, {});
-    EXPECT_NE(error.find("Cannot write " + (missing / "rows.csv").string()), std::string::npos) << error;
+    EXPECT_NE(error.find("Cannot write " + (missing / "rows.csv").string()), std::string::npos)
+        << error;
     EXPECT_NE(error.find("No such file"), std::string::npos) << error;
     EXPECT_FALSE(fs::exists(missing));
     EXPECT_TRUE(fs::is_empty(folder_));

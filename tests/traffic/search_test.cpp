@@ -23,7 +23,8 @@ struct Fixture {
         while (search.step(store, shown, text, 3) == traffic::Search::State::Running)
             ++steps;
         EXPECT_LT(steps, 100);
-        return search.state() == traffic::Search::State::Found ? static_cast<long>(search.found()) : -1;
+        return search.state() == traffic::Search::State::Found ? static_cast<long>(search.found())
+                                                               : -1;
     }
 };
 
@@ -35,13 +36,13 @@ struct SearchCase {
 };
 
 const SearchCase kSearchCases[] = {
-    {"power", 0, traffic::Search::Forward, 3},          // "Power inquiry"
-    {"power", 3, traffic::Search::Forward, 4},          // "Power: on"
-    {"POWER: ON", 100, traffic::Search::Forward, 4},    // from the start, any case
+    {"power", 0, traffic::Search::Forward, 3},        // "Power inquiry"
+    {"power", 3, traffic::Search::Forward, 4},        // "Power: on"
+    {"POWER: ON", 100, traffic::Search::Forward, 4},  // from the start, any case
     {"power", 4, traffic::Search::Backward, 3},
-    {"power", 3, traffic::Search::Backward, 13},        // wraps round to the end
-    {"a0 60 02", 0, traffic::Search::Forward, 8},       // in the hex
-    {"error: syntax", 10, traffic::Search::Forward, 8}, // wraps round to the start
+    {"power", 3, traffic::Search::Backward, 13},         // wraps round to the end
+    {"a0 60 02", 0, traffic::Search::Forward, 8},        // in the hex
+    {"error: syntax", 10, traffic::Search::Forward, 8},  // wraps round to the start
     {"nothing like this", 0, traffic::Search::Forward, -1},
     {"", 0, traffic::Search::Forward, -1},
 };

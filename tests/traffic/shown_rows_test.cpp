@@ -13,7 +13,9 @@ struct FilterCase {
     std::vector<std::size_t> rows;  // of the sample session
 };
 
-constexpr std::uint8_t kindBit(feed::Kind k) { return static_cast<std::uint8_t>(1u << static_cast<int>(k)); }
+constexpr std::uint8_t kindBit(feed::Kind k) {
+    return static_cast<std::uint8_t>(1u << static_cast<int>(k));
+}
 
 const FilterCase kFilterCases[] = {
     {"everything", {}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}},
@@ -23,7 +25,10 @@ const FilterCase kFilterCases[] = {
     {"received", {0xFFFF, 0x02, 0xFF}, {1, 2, 4, 6, 8, 10, 11, 13, 14}},
     {"errors", {0xFFFF, 0x03, kindBit(feed::Kind::Error)}, {8, 13}},
     {"answers of camera 1", {1 << 1, 0x02, kindBit(feed::Kind::Answer)}, {4, 11}},
-    {"inquiries and other", {0xFFFF, 0x03, static_cast<std::uint8_t>(kindBit(feed::Kind::Inquiry) | kindBit(feed::Kind::Other))}, {3, 5, 12, 14}},
+    {"inquiries and other",
+     {0xFFFF, 0x03,
+      static_cast<std::uint8_t>(kindBit(feed::Kind::Inquiry) | kindBit(feed::Kind::Other))},
+     {3, 5, 12, 14}},
     {"camera 7", {1 << 7, 0x03, 0xFF}, {}},
     {"no direction", {0xFFFF, 0x00, 0xFF}, {}},
 };

@@ -31,10 +31,10 @@ TEST(TrafficStore, KindsAndCamerasOfTheSampleAreThoseTheDecoderSaw) {
     traffic::Store store;
     const auto published = publish(store, sampleSession());
     using K = feed::Kind;
-    const K kinds[] = {K::Command,     K::Acknowledge, K::Completion, K::Inquiry, K::Answer,
-                       K::Inquiry,     K::Answer,      K::Command,    K::Error,   K::AddressSet,
-                       K::AddressSet,  K::Answer,      K::Inquiry,    K::Error,   K::Other,
-                       K::Command};
+    const K kinds[] = {K::Command, K::Acknowledge, K::Completion, K::Inquiry,
+                       K::Answer,  K::Inquiry,     K::Answer,     K::Command,
+                       K::Error,   K::AddressSet,  K::AddressSet, K::Answer,
+                       K::Inquiry, K::Error,       K::Other,      K::Command};
     const int cameras[] = {1, 1, 1, 1, 1, 2, 2, 2, 2, 0, 0, 1, 1, 1, 0, 1};
     for (std::size_t i = 0; i < published.size(); ++i) {
         SCOPED_TRACE(i);
@@ -49,15 +49,17 @@ TEST(TrafficStore, RowsAcrossChunkBordersKeepTheirBytes) {
     for (std::size_t i = 0; i < traffic::Store::kChunkRows + 10; ++i) {
         const auto socket = static_cast<std::uint8_t>(i % 3);
         if (i % 2 == 0)
-            messages.push_back({kReceived, {0x90, static_cast<std::uint8_t>(0x40 | socket), 0xFF},
+            messages.push_back({kReceived,
+                                {0x90, static_cast<std::uint8_t>(0x40 | socket), 0xFF},
                                 static_cast<std::int64_t>(i)});
         else
-            messages.push_back({kSent, {0x81, 0x01, 0x04, 0x07, static_cast<std::uint8_t>(i & 0x3F), 0xFF},
+            messages.push_back({kSent,
+                                {0x81, 0x01, 0x04, 0x07, static_cast<std::uint8_t>(i & 0x3F), 0xFF},
                                 static_cast<std::int64_t>(i)});
     }
     publish(store, messages);
-    for (std::size_t i : {std::size_t{0}, traffic::Store::kChunkRows - 1, traffic::Store::kChunkRows,
-                          traffic::Store::kChunkRows + 9}) {
+    for (std::size_t i : {std::size_t{0}, traffic::Store::kChunkRows - 1,
+                          traffic::Store::kChunkRows, traffic::Store::kChunkRows + 9}) {
         SCOPED_TRACE(i);
         const traffic::Row row = store.row(i);
         EXPECT_EQ(std::vector<std::uint8_t>(row.bytes.begin(), row.bytes.end()), messages[i].bytes);

@@ -30,16 +30,23 @@ inline feed::Kind kindOf(visca::Direction direction, const std::vector<std::uint
                          const visca::Decoded &d) {
     if (direction == visca::Direction::ToCamera) {
         if (bytes.size() > 1 && bytes[0] == 0x88 && bytes[1] == 0x30) return feed::Kind::AddressSet;
-        if (d.inquiry != nullptr || (bytes.size() > 1 && bytes[1] == 0x09)) return feed::Kind::Inquiry;
+        if (d.inquiry != nullptr || (bytes.size() > 1 && bytes[1] == 0x09))
+            return feed::Kind::Inquiry;
         return d.known ? feed::Kind::Command : feed::Kind::Other;
     }
     switch (d.reply) {
-        case visca::ReplyKind::Acknowledge: return feed::Kind::Acknowledge;
-        case visca::ReplyKind::Completion: return feed::Kind::Completion;
-        case visca::ReplyKind::Answer: return feed::Kind::Answer;
-        case visca::ReplyKind::Error: return feed::Kind::Error;
-        case visca::ReplyKind::AddressSet: return feed::Kind::AddressSet;
-        case visca::ReplyKind::Unknown: break;
+        case visca::ReplyKind::Acknowledge:
+            return feed::Kind::Acknowledge;
+        case visca::ReplyKind::Completion:
+            return feed::Kind::Completion;
+        case visca::ReplyKind::Answer:
+            return feed::Kind::Answer;
+        case visca::ReplyKind::Error:
+            return feed::Kind::Error;
+        case visca::ReplyKind::AddressSet:
+            return feed::Kind::AddressSet;
+        case visca::ReplyKind::Unknown:
+            break;
     }
     return feed::Kind::Other;
 }

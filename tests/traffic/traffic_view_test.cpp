@@ -16,6 +16,7 @@
 #include "platform/ui_registry.h"
 #include "resources/traffic_panel.h"
 #include "tests/support/app_fixture.h"
+#include "tests/support/files.h"
 #include "tests/traffic/traffic_records.h"
 
 using namespace traffic_test;
@@ -24,13 +25,12 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string readFile(const fs::path &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
+    return support::readFile(path.string());
 }
 
-QWidget *mainWindow() { return platform::UiRegistry::instance().panel(mainPanel)->widget; }
+QWidget *mainWindow() {
+    return platform::UiRegistry::instance().panel(mainPanel)->widget;
+}
 
 class TrafficViewTest : public support::AppFixture {
 protected:
@@ -92,7 +92,8 @@ TEST_F(TrafficViewTest, FollowsTheEndUntilTheOperatorScrollsUpAndAgainAtTheBotto
     publishSessions(5);
     rowsShown();
     EXPECT_TRUE(atEnd());
-    EXPECT_EQ(table()->firstVisibleRow() + table()->visibleRowCount(), static_cast<long>(table()->rowCount()));
+    EXPECT_EQ(table()->firstVisibleRow() + table()->visibleRowCount(),
+              static_cast<long>(table()->rowCount()));
 }
 
 TEST_F(TrafficViewTest, EndKeyAndFollowButtonFollowTheEndAgain) {
@@ -126,7 +127,7 @@ TEST_F(TrafficViewTest, ErrorsStandOutByToneAndNotOnlyByColour) {
     publishSessions(1);
     rowsShown();
     TrafficRows &rows = trafficView()->rows;
-    EXPECT_EQ(rows.rowTone(8), platform::RowTone::Alert);   // a0 60 02 ff
+    EXPECT_EQ(rows.rowTone(8), platform::RowTone::Alert);     // a0 60 02 ff
     EXPECT_EQ(rows.rowTone(14), platform::RowTone::Warning);  // garbage
     EXPECT_EQ(rows.rowTone(0), platform::RowTone::Blue);
     EXPECT_NE(rows.rowTone(1), rows.rowTone(2));  // acknowledge and completion differ
@@ -188,7 +189,8 @@ TEST_F(TrafficViewTest, ExportIntoAMissingFolderTellsWhyAndLeavesNoFile) {
     commit(traffic_, TRAFFIC_EXPORT_CSV);
     ASSERT_EQ(popups.size(), 1u);
     EXPECT_EQ(popups[0].title, "Export");
-    EXPECT_NE(popups[0].text.find("Cannot write " + (folder / "rows.csv").string()), std::string::npos);
+    EXPECT_NE(popups[0].text.find("Cannot write " + (folder / "rows.csv").string()),
+              std::string::npos);
     EXPECT_FALSE(fs::exists(folder));
 }
 
@@ -219,7 +221,8 @@ TEST_F(TrafficViewTest, PlacementChoiceIsRememberedInTheViewFile) {
     auto *dock = window->findChild<QDockWidget *>(QStringLiteral("traffic.dock"));
     ASSERT_NE(dock, nullptr);
     EXPECT_EQ(dock->widget()->objectName(), QStringLiteral("traffic"));
-    EXPECT_NE(readFile(kViewFileName).find("Placement = \"dock\""), std::string::npos) << readFile(kViewFileName);
+    EXPECT_NE(readFile(kViewFileName).find("Placement = \"dock\""), std::string::npos)
+        << readFile(kViewFileName);
     int checked = 0;
     GetMenuBarAttribute(bar, MENUBAR_TRAFFIC_DOCK, ATTR_CHECKED, checked);
     EXPECT_EQ(checked, 1);
@@ -264,7 +267,8 @@ TEST_F(TrafficViewTest, TabPageOfTheLogShowsTheLogAloneUnderTheGroupTitle) {
     TrafficPlacement(GetPanelMenuBar(mainPanel), MENUBAR_TRAFFIC_DOCK, nullptr, mainPanel);
     settle(20);
     EXPECT_EQ(group->title(), QStringLiteral("Message log (right-click to clear)"));
-    EXPECT_EQ(mainWindow()->findChild<QTabWidget *>(QStringLiteral("main.log.besideTabs")), nullptr);
+    EXPECT_EQ(mainWindow()->findChild<QTabWidget *>(QStringLiteral("main.log.besideTabs")),
+              nullptr);
 }
 
 TEST_F(TrafficViewTest, ViewFileIsNotTheSettingsFile) {

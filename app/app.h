@@ -1,5 +1,6 @@
 // What the shell's pieces tell each other: start-up, settings and the serial link.
 #pragma once
+#include <span>
 
 void installPortLostHandler();
 // Closes the port if it is open and ends the wait for a lost one.
@@ -16,4 +17,7 @@ bool writeSettingsFile(const char *path);
 bool storeSettingsAtQuit();
 // Settings loaded while the port was open take effect (called once it is closed).
 void applyPendingSettings();
-int quelvaneMain(int argc, char **argv);
+// Work the rooms above the shell add to start-up, after the main panel is loaded and before
+// the settings are read (the project list): the program's main passes it in.
+using StartUpHook = void (*)();
+int quelvaneMain(int argc, char **argv, std::span<const StartUpHook> startUpHooks = {});

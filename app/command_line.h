@@ -25,7 +25,3 @@ std::string aboutText();
 // The catalogue of every panel's controls (object name, number, kind, label, range), as
 // Markdown; docs/controls.md is this text.
 std::string controlCatalogue();
-
-// Work the rooms above the shell add to start-up, after the main panel is loaded and
-// before the settings are read (the project list, the built-in camera chain).
-void startUpHooks();

@@ -1,3 +1,8 @@
+// The program: the shell, with the start-up work of the rooms above it.
 #include "app/app.h"
+#include "projects/project_list.h"
 
-int main(int argc, char **argv) { return quelvaneMain(argc, argv); }
+int main(int argc, char **argv) {
+    static constexpr StartUpHook kStartUpHooks[] = {InitProjectList};
+    return quelvaneMain(argc, argv, kStartUpHooks);
+}

@@ -2,6 +2,8 @@
 
 #include "app/pure/reply_scan.h"
 #include "app/quelvane.h"
+#include "app/session.h"
+#include "app/wire.h"
 #include "platform/rs232.h"
 
 unsigned char u8ReplyFlag = 0;
@@ -30,7 +32,6 @@ void COMCallbackFunction(int portNumber, int eventMask, void *) {
     ReplyCollector collector{u8ReplyFlag, u8ReplyBufIdx, u8ReplyBuf};
     for (int k = 0; k < got; ++k) collectReplyByte(collector, bytes[k]);
 
-    ShowMessage("%s", text);
-    ShowMessage("\n");
+    session().tap.received(portNumber, {bytes, static_cast<size_t>(got)}, wireTimeUs());
     acceptReplyText({read_buf, end_point, return_str, correct_counter}, text, length, address);
 }

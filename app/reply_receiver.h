@@ -1,5 +1,6 @@
-// The one reader of the serial port: shows everything received in the message log,
-// feeds the raw reply collector and recognises the selected camera's replies.
+// The one reader of the serial port: hands every read to the feed (the message log shows
+// it, and each message it completes becomes a record), feeds the raw reply collector and
+// recognises the selected camera's replies.
 #pragma once
 
 // Reply state (all zero at start).

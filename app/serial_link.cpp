@@ -8,6 +8,7 @@
 #include "app/port_access.h"
 #include "app/quelvane.h"
 #include "app/reply_receiver.h"
+#include "app/session.h"
 #include "platform/rs232.h"
 #include "platform/runtime.h"
 #include "platform/ui.h"
@@ -43,6 +44,7 @@ void dimPortControls(int dimmed) {
 
 bool startLink(int port, int baud) {
     if (OpenComConfig(port, "", baud, 0, 8, 1, kQueueSize, kQueueSize) < 0) return false;
+    session().tap.forget(port);  // nothing begun or asked before carries over
     SetComTime(port, kTimeoutSeconds);
     SetXMode(port, 0);
     SetCTSMode(port, 0);

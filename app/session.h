@@ -3,10 +3,18 @@
 // subscribes. One object; reset() starts it afresh (each start of the window, each test).
 #pragma once
 #include "feed/feed.h"
+#include "feed/line.h"
+#include "feed/tap.h"
 
 struct Session {
-    feed::Feed feed;
+    feed::Feed feed;    // a record for every message written or received
+    feed::Lines lines;  // the reads and the senders' traces, as the message log shows them
+    feed::Tap tap{feed, lines};
 
+    Session() { reset(); }
+    Session(const Session &) = delete;
+    Session &operator=(const Session &) = delete;
+    // Forgets every subscriber and what the tap held; the message log subscribes again.
     void reset();
 };
 

@@ -19,13 +19,15 @@ int mainPanel = 0;
 
 namespace {
 
-int runApplication(int argc, char **argv, const std::string &simulated, int cameras) {
+int runApplication(int argc, char **argv, std::span<const StartUpHook> startUpHooks,
+                   const std::string &simulated, int cameras) {
     platform::Runtime runtime(argc, argv);
     mainPanel = LoadPanel(0, kResourceFile, PANEL_MAIN);
     if (mainPanel < 0) return -1;
     installPortLostHandler();
     installQuitOnClose(mainPanel);
-    startUpHooks();
+    for (StartUpHook hook : startUpHooks)
+        hook();
     showFilePlaces();
     installTrafficView(mainPanel);
     LoadSetting(GetPanelMenuBar(mainPanel), 0, nullptr, mainPanel);
@@ -49,7 +51,7 @@ int runApplication(int argc, char **argv, const std::string &simulated, int came
 
 }  // namespace
 
-int quelvaneMain(int argc, char **argv) {
+int quelvaneMain(int argc, char **argv, std::span<const StartUpHook> startUpHooks) {
     CommandLine options;
     std::string error;
     if (!parseCommandLine(argc, argv, options, error)) {
@@ -79,7 +81,7 @@ int quelvaneMain(int argc, char **argv) {
             return 1;
         }
     }
-    int result = runApplication(argc, argv, simulated, options.simulate);
+    int result = runApplication(argc, argv, startUpHooks, simulated, options.simulate);
     stopSimulatedChain();
     return result;
 }

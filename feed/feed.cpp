@@ -1,7 +1,5 @@
 #include "feed/feed.h"
 
-#include <algorithm>
-
 namespace feed {
 
 const char *kindName(Kind kind) {
@@ -24,21 +22,6 @@ const char *kindName(Kind kind) {
             break;
     }
     return "other";
-}
-
-int Feed::subscribe(Subscriber subscriber) {
-    int id = nextId_++;
-    subscribers_.push_back({id, std::move(subscriber)});
-    return id;
-}
-
-void Feed::unsubscribe(int id) {
-    std::erase_if(subscribers_, [id](const Entry &e) { return e.id == id; });
-}
-
-void Feed::publish(const Record &record) const {
-    for (const Entry &entry : subscribers_)
-        entry.call(record);
 }
 
 }  // namespace feed

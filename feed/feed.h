@@ -8,30 +8,11 @@
 //   feed.publish(record);
 //   feed.unsubscribe(id);
 #pragma once
-#include <functional>
-#include <vector>
-
+#include "feed/channel.h"
 #include "feed/record.h"
 
 namespace feed {
 
-class Feed {
-public:
-    using Subscriber = std::function<void(const Record &)>;
-
-    int subscribe(Subscriber subscriber);  // an id for unsubscribe, never 0
-    void unsubscribe(int id);
-    void publish(const Record &record) const;
-    bool hasSubscribers() const { return !subscribers_.empty(); }
-    void clear() { subscribers_.clear(); }
-
-private:
-    struct Entry {
-        int id;
-        Subscriber call;
-    };
-    std::vector<Entry> subscribers_;
-    int nextId_ = 1;
-};
+class Feed : public Channel<Record> {};
 
 }  // namespace feed

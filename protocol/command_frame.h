@@ -3,7 +3,8 @@
 //   8x 01 06 d0 .. FF   pan-tilt / IR command (SetPanTiltCommand, SetIRcmd)
 //   8x 09 04 d0 [d1] FF camera inquiry        (GetImquiryCommand)
 //   8x 99 d0 .. FF      image-processor registers (SetNVP2400Command, ...2)
-// 8x is 0x80 + the camera address; a frame is at most 16 bytes and ends with FF.
+// 8x is the command header of the camera (visca::commandHeader); a frame is at most 16
+// bytes and ends with FF.
 #pragma once
 #include <cstdint>
 

@@ -1,21 +1,25 @@
 #include "protocol/frame_io.h"
 
-#include "app/quelvane.h"
-#include "platform/rs232.h"
+#include <span>
+
 #include "protocol/command_frame.h"
+#include "protocol/link.h"
+
+namespace {
+
+std::span<const uint8_t> bytesOf(const uint8_t *frame, int length) {
+    return {frame, static_cast<size_t>(length > 0 ? length : 0)};
+}
+
+}  // namespace
 
 void writeFrame(const uint8_t *frame, int length) {
-    FlushInQ(ComPort);
-    FlushOutQ(ComPort);
-    if (ComWrt(ComPort, reinterpret_cast<const char *>(frame), length) != length)
-        ShowMessage("%s", kTransmitError);
+    protocol::Link &link = protocol::link();
+    if (link.write(bytesOf(frame, length)) != length) link.log(kTransmitError);
 }
 
 void logFrame(const char *title, const uint8_t *frame, int length) {
-    ShowMessage("%s", title);
-    ShowMessage("Send : ");
-    for (int i = 0; i < length; ++i) ShowMessage("%02X  ", frame[i]);
-    ShowMessage("\n");
+    protocol::link().trace(title, feed::TraceLayout::BlankAfterEach, bytesOf(frame, length));
 }
 
 void sendFrame(const char *title, const uint8_t *frame, int length) {

@@ -3,6 +3,7 @@
 
 #include "protocol/command_frame.h"
 #include "protocol/frame_io.h"
+#include "visca/header.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ constexpr Prefix kRegisters{{0x99, 0}, 1};
 void layOut(const CommandFrame &f, const Prefix &prefix, uint8_t (&out)[kMaxFrameLength]) {
     std::memset(out, 0xFF, sizeof out);
     int length = std::clamp<int>(f.length, 0, kMaxFrameLength);
-    out[0] = static_cast<uint8_t>(0x80 + f.address);
+    out[0] = visca::commandHeader(f.address);
     std::memcpy(out + 1, prefix.bytes, static_cast<size_t>(prefix.size));
     int copy = std::clamp(length - 2 - prefix.size, 0, 15);
     std::memcpy(out + 1 + prefix.size, f.data, static_cast<size_t>(copy));
@@ -45,7 +46,7 @@ void SetNVP2400Command2(const CommandFrame &frame) { send(frame, kRegisters, kSe
 void GetImquiryCommand(CommandFrame f) {
     uint8_t frame[kMaxFrameLength];
     std::memset(frame, 0xFF, sizeof frame);
-    frame[0] = static_cast<uint8_t>(0x80 + f.address);
+    frame[0] = visca::commandHeader(f.address);
     frame[1] = 0x09;
     frame[2] = 0x04;
     frame[3] = f.data[0];

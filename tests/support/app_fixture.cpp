@@ -15,6 +15,7 @@
 #include "app/app.h"
 #include "app/quelvane.h"
 #include "app/reply_receiver.h"
+#include "app/session.h"
 #include "platform/rs232.h"
 #include "platform/ui.h"
 #include "platform/ui_registry.h"
@@ -166,6 +167,7 @@ void AppFixture::SetUp() {
     workDir_ = mkdtemp(tmpl);
     std::filesystem::current_path(workDir_);
     resetGlobals();
+    session().reset();
     platform::resetQuitRequest();
     platform::setPopupHandler(std::make_unique<RecordingPopups>(popups, fileAnswers, fileRequests));
     pty_ = std::make_unique<PtyPair>();

@@ -1,0 +1,51 @@
+// The link protocol code sends on: the serial port the operator opened, the device address
+// of the main panel and the message log. Every write is published on the feed.
+#include "app/wire.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "app/quelvane.h"
+#include "app/session.h"
+#include "platform/rs232.h"
+#include "protocol/link.h"
+
+std::int64_t wireTimeUs() {
+    using namespace std::chrono;
+    return duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+namespace {
+
+class SerialLink final : public protocol::Link {
+public:
+    int port() const override { return ComPort; }
+    int cameraAddress() const override { return deviceAddress(); }
+
+    int write(std::span<const std::uint8_t> bytes) override {
+        const int port = ComPort;
+        if (GetInQLen(port) > 0) session().tap.discarded(port);
+        FlushInQ(port);
+        FlushOutQ(port);
+        const int length = static_cast<int>(bytes.size());
+        const int written = ComWrt(port, reinterpret_cast<const char *>(bytes.data()), length);
+        if (written > 0)
+            session().tap.sent(port, bytes.first(static_cast<size_t>(std::min(written, length))),
+                               wireTimeUs(), bytes.size());
+        return written;
+    }
+
+    void log(const char *text) override { ShowMessage("%s", text); }
+
+    void trace(const char *title, feed::TraceLayout layout,
+               std::span<const std::uint8_t> bytes) override {
+        session().tap.traced(ComPort, title, layout, bytes, wireTimeUs());
+    }
+};
+
+}  // namespace
+
+protocol::Link &protocol::link() {
+    static SerialLink serial;
+    return serial;
+}

@@ -1,0 +1,14 @@
+// Where the shell's serial link meets the feed: the time stamps of the bytes that cross it,
+// and the message log as the subscriber of the line's events.
+#pragma once
+#include <cstdint>
+
+#include "feed/line.h"
+
+// Now, in microseconds since the Unix epoch.
+std::int64_t wireTimeUs();
+
+// The message log shows every read as hexadecimal text ("90 41 FF " for each byte, then a
+// line break) and every sender's trace (title, "Send : ", the bytes in the sender's layout).
+// Returns the subscription's id.
+int showLinesInMessageLog(feed::Lines &lines);

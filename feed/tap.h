@@ -1,0 +1,77 @@
+// Where the bytes of every link enter the feed. The senders' writes and the receiver's
+// reads come here; whole messages become records (time, direction, link, camera, kind,
+// socket, bytes, decoded text, the inquiry an answer answers) on the feed, and the reads
+// and the senders' traces go as they are to the message log's events (feed/line.h).
+//
+// Reads arrive in any split: each link has a framer that keeps a message begun until its
+// FF comes, drops bytes outside messages and counts them, and hands on a message longer
+// than 16 bytes with its start, marked too long. One decoder serves every link; it keeps
+// per link and camera the inquiries asked and not yet answered, so an answer decodes by
+// what was asked. Time stamps never go back, even when the clock does.
+//
+//   feed::Tap tap(feed, lines);
+//   tap.sent(1, {0x81, 0x09, 0x04, 0x00, 0xFF}, now);  // inquiry record: "Power inquiry"
+//   tap.received(1, {0x90, 0x50}, now);                 // a read event; no record yet
+//   tap.received(1, {0x02, 0xFF}, now);                 // answer record: "Power: on"
+#pragma once
+#include <cstdint>
+#include <map>
+#include <span>
+
+#include "feed/feed.h"
+#include "feed/line.h"
+#include "visca/decoder.h"
+#include "visca/framer.h"
+
+namespace feed {
+
+class Tap {
+public:
+    Tap(Feed &messages, Lines &lines) : messages_(messages), lines_(lines) {}
+
+    // Bytes that went on the line in one write, normally one whole message. `meant` is how
+    // many the sender wrote: when fewer went (a short write), the message they cut short is
+    // a record of kind Other that says so. A write of which nothing went publishes nothing.
+    void sent(int link, std::span<const std::uint8_t> bytes, std::int64_t timeUs,
+              std::size_t meant);
+    void sent(int link, std::span<const std::uint8_t> bytes, std::int64_t timeUs) {
+        sent(link, bytes, timeUs, bytes.size());
+    }
+    // One read: its event for the log, then a record for every message it completes.
+    void received(int link, std::span<const std::uint8_t> bytes, std::int64_t timeUs);
+    // A sender's trace of bytes it sent, for the log.
+    void traced(int link, const char *title, TraceLayout layout,
+                std::span<const std::uint8_t> bytes, std::int64_t timeUs);
+
+    // The bytes waiting on the link were thrown away: a message begun is forgotten.
+    void discarded(int link);
+    // The link was opened or closed: a message begun and the inquiries waiting for their
+    // answers are forgotten; the link's counts stay.
+    void forget(int link);
+    // Everything forgotten, counts included.
+    void reset();
+
+    // The link's framer counts (bytes dropped, messages too long); zero for an unseen link.
+    visca::FramerCounts counts(int link) const;
+    const visca::Decoder &decoder() const { return decoder_; }
+
+private:
+    std::int64_t stamp(std::int64_t timeUs);
+    visca::Framer &framer(int link);
+    void publish(int link, visca::Direction direction, const visca::Message &message,
+                 std::int64_t timeUs);
+    void sentMessage(int link, std::span<const std::uint8_t> bytes, std::int64_t timeUs);
+    void cutShort(int link, std::span<const std::uint8_t> bytes, std::size_t meant,
+                  std::int64_t timeUs);
+
+    Feed &messages_;
+    Lines &lines_;
+    std::map<int, visca::Framer> framers_;  // nodes stay put: lastFramer_ may point at one
+    int lastLink_ = 0;
+    visca::Framer *lastFramer_ = nullptr;
+    visca::Decoder decoder_;
+    visca::Decoded decoded_;  // its text is reused: decoding allocates only to grow it
+    std::int64_t lastTimeUs_ = 0;
+};
+
+}  // namespace feed

@@ -76,6 +76,7 @@ void TimeText::append(std::string &out, std::int64_t timeUs, Style style) {
 }
 
 const std::string &RowText::meaning(const Row &row) {
+    if (row.text != nullptr) return *row.text;
     visca::PendingInquiries &pending = decoder_.pending();
     pending.clear();
     const bool answer = row.direction == visca::Direction::FromCamera && !row.bytes.empty();

@@ -9,6 +9,14 @@ namespace traffic {
 namespace {
 
 constexpr std::uint8_t kOverlongBit = 0x10;
+constexpr std::uint8_t kTextBit = 0x20;
+
+template <typename T>
+auto findRow(const std::vector<std::pair<std::size_t, T>> &rows, std::size_t index) {
+    auto it = std::lower_bound(rows.begin(), rows.end(), index,
+                               [](const auto &row, std::size_t i) { return row.first < i; });
+    return it != rows.end() && it->first == index ? &it->second : nullptr;
+}
 
 std::uint8_t inquiryIndex(const visca::InquiryRow *row) {
     const auto rows = visca::inquiryRows();
@@ -46,6 +54,15 @@ std::uint8_t Store::linkIndex(int link) {
     return static_cast<std::uint8_t>(links_.size() - 1);
 }
 
+// Messages of a known kind read back from their bytes alone; a message of kind "other" may
+// carry a text of the publisher's own (a write cut short), which is then kept.
+bool Store::bytesTellTheText(const feed::Record &record) {
+    if (record.kind != feed::Kind::Other || record.overlong) return true;
+    checker_.pending().clear();
+    checker_.decode(record.link, record.direction, record.bytes, checked_);
+    return checked_.text == record.decoded;
+}
+
 void Store::append(const feed::Record &record) {
     const std::size_t slot = size_ % kChunkRows;
     if (slot == 0) {
@@ -60,8 +77,11 @@ void Store::append(const feed::Record &record) {
     row.timeUs = record.timeUs;
     row.byteEnd = static_cast<std::uint32_t>(chunk.bytes.size());
     row.key = makeKey(record.direction, record.kind, record.camera);
-    row.extra =
-        static_cast<std::uint8_t>((record.socket & 0x0F) | (record.overlong ? kOverlongBit : 0));
+    const bool keepText = !bytesTellTheText(record);
+    row.extra = static_cast<std::uint8_t>((record.socket & 0x0F) |
+                                          (record.overlong ? kOverlongBit : 0) |
+                                          (keepText ? kTextBit : 0));
+    if (keepText) texts_.emplace_back(size_, record.decoded);
     row.inquiry = inquiryIndex(record.inquiry);
     row.link = linkIndex(record.link);
     if (record.overlong) overlong_.emplace_back(size_, lineLength(record));
@@ -74,6 +94,8 @@ void Store::clear() {
     links_.clear();
     overlong_.clear();
     overlong_.shrink_to_fit();
+    texts_.clear();
+    texts_.shrink_to_fit();
     size_ = 0;
     bytes_ = 0;
 }
@@ -95,17 +117,19 @@ Row Store::row(std::size_t index) const {
     row.inquiry = inquiryAt(p.inquiry);
     row.length = row.bytes.size();
     if (row.overlong) {
-        auto it = std::lower_bound(overlong_.begin(), overlong_.end(), std::pair{index, 0u},
-                                   [](const auto &a, const auto &b) { return a.first < b.first; });
-        if (it != overlong_.end() && it->first == index) row.length = it->second;
+        if (const std::uint32_t *length = findRow(overlong_, index)) row.length = *length;
     }
+    if ((p.extra & kTextBit) != 0) row.text = findRow(texts_, index);
     return row;
 }
 
 std::size_t Store::memoryUsed() const {
     std::size_t total = sizeof(*this) + chunks_.capacity() * sizeof(chunks_[0]) +
                         links_.capacity() * sizeof(int) +
-                        overlong_.capacity() * sizeof(overlong_[0]);
+                        overlong_.capacity() * sizeof(overlong_[0]) +
+                        texts_.capacity() * sizeof(texts_[0]);
+    for (const auto &kept : texts_)
+        total += kept.second.capacity();
     for (const auto &chunk : chunks_)
         total += sizeof(Chunk) + kChunkRows * sizeof(PackedRow) + chunk->bytes.capacity();
     return total;

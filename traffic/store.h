@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <span>
 #include <utility>
 #include <vector>
@@ -38,6 +39,9 @@ struct Row {
     std::size_t length = 0;               // bytes the message had on the line
     std::span<const std::uint8_t> bytes;  // the bytes kept (a too long message: its start)
     const visca::InquiryRow *inquiry = nullptr;
+    // The text the row was published with, kept only when its bytes do not give it again
+    // (a write cut short, for one); nullptr for all other rows.
+    const std::string *text = nullptr;
 };
 
 class Store {
@@ -72,7 +76,7 @@ private:
         std::int64_t timeUs;
         std::uint32_t byteEnd;  // end of this row's bytes in the chunk's byte column
         std::uint8_t key;
-        std::uint8_t extra;    // bits 0..3 socket, bit 4 too long
+        std::uint8_t extra;    // bits 0..3 socket, bit 4 too long, bit 5 text kept
         std::uint8_t inquiry;  // 0: none; else the index in visca::inquiryRows() + 1
         std::uint8_t link;     // index into links_
     };
@@ -84,11 +88,16 @@ private:
     };
 
     std::uint8_t linkIndex(int link);
+    bool bytesTellTheText(const feed::Record &record);
 
     std::vector<std::unique_ptr<Chunk>> chunks_;
     std::vector<int> links_;
     // The lengths of too long messages, by row: the row keeps only their start.
     std::vector<std::pair<std::size_t, std::uint32_t>> overlong_;
+    // The texts of the rows of kind "other" that decoding their bytes would not give again.
+    std::vector<std::pair<std::size_t, std::string>> texts_;
+    visca::Decoder checker_;
+    visca::Decoded checked_;
     std::size_t size_ = 0;
     std::size_t bytes_ = 0;
 };

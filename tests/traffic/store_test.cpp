@@ -118,6 +118,22 @@ TEST(TrafficRowText, TooLongMessageReadsBackWithItsLength) {
     EXPECT_EQ(text.meaning(store.row(0)), d.text);
 }
 
+TEST(TrafficRowText, TextTheBytesDoNotGiveAgainIsKept) {
+    traffic::Store store;
+    const std::uint8_t start[] = {0x81, 0x01, 0x04};
+    feed::Record r;
+    r.camera = 1;
+    r.kind = feed::Kind::Other;
+    r.bytes = start;
+    r.decoded = "cut short: 3 of 6 bytes written: 81 01 04";
+    store.append(r);
+    publish(store, {{kReceived, {0x12, 0x34, 0xFF}, 7}});
+    traffic::RowText text;
+    EXPECT_EQ(text.meaning(store.row(0)), "cut short: 3 of 6 bytes written: 81 01 04");
+    EXPECT_NE(store.row(0).text, nullptr);
+    EXPECT_EQ(store.row(1).text, nullptr) << "what the bytes say again is not kept";
+}
+
 TEST(TrafficRowText, HexCameraAndDirection) {
     traffic::Store store;
     publish(store, sampleSession());

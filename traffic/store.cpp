@@ -78,9 +78,8 @@ void Store::append(const feed::Record &record) {
     row.byteEnd = static_cast<std::uint32_t>(chunk.bytes.size());
     row.key = makeKey(record.direction, record.kind, record.camera);
     const bool keepText = !bytesTellTheText(record);
-    row.extra = static_cast<std::uint8_t>((record.socket & 0x0F) |
-                                          (record.overlong ? kOverlongBit : 0) |
-                                          (keepText ? kTextBit : 0));
+    row.extra = static_cast<std::uint8_t>(
+        (record.socket & 0x0F) | (record.overlong ? kOverlongBit : 0) | (keepText ? kTextBit : 0));
     if (keepText) texts_.emplace_back(size_, record.decoded);
     row.inquiry = inquiryIndex(record.inquiry);
     row.link = linkIndex(record.link);
@@ -124,10 +123,9 @@ Row Store::row(std::size_t index) const {
 }
 
 std::size_t Store::memoryUsed() const {
-    std::size_t total = sizeof(*this) + chunks_.capacity() * sizeof(chunks_[0]) +
-                        links_.capacity() * sizeof(int) +
-                        overlong_.capacity() * sizeof(overlong_[0]) +
-                        texts_.capacity() * sizeof(texts_[0]);
+    std::size_t total =
+        sizeof(*this) + chunks_.capacity() * sizeof(chunks_[0]) + links_.capacity() * sizeof(int) +
+        overlong_.capacity() * sizeof(overlong_[0]) + texts_.capacity() * sizeof(texts_[0]);
     for (const auto &kept : texts_)
         total += kept.second.capacity();
     for (const auto &chunk : chunks_)

@@ -14,6 +14,7 @@
 #include "platform/row_table.h"
 #include "platform/ui.h"
 #include "platform/ui_registry.h"
+#include "resources/raw_panel.h"
 #include "resources/traffic_panel.h"
 #include "tests/support/app_fixture.h"
 #include "tests/support/files.h"
@@ -74,6 +75,37 @@ TEST_F(TrafficViewTest, RecordsOfTheFeedBecomeRows) {
     EXPECT_TRUE(waitFor([&] { return table()->rowCount() == 2 * sampleSession().size(); }));
     EXPECT_NE(table()->rowText(3).indexOf(QStringLiteral("Power inquiry")), -1);
     EXPECT_NE(table()->rowText(3).indexOf(QStringLiteral("81 09 04 00 FF")), -1);
+}
+
+TEST_F(TrafficViewTest, FramesOnTheLineShowWithTheTextTheFeedGaveThem) {
+    std::vector<std::string> published;
+    const int id = session().feed.subscribe(
+        [&published](const feed::Record &r) { published.emplace_back(r.decoded); });
+    connect();
+    const int raw = panel(PANEL_RAW);
+    SetCtrlVal(raw, RAW_TEXT, "81 09 04 00 FF");
+    commit(raw, RAW_SEND);
+    EXPECT_EQ(sent(5), support::hex("81 09 04 00 FF"));
+    reply(support::hex("90 50 02 FF"));
+    // The next send discards what was not read yet: the answer is read first.
+    ASSERT_TRUE(waitFor([&] { return rowsShown() == 2; }, 5000));
+    SetCtrlVal(raw, RAW_TEXT, "81 01 04 07 02 FF");
+    commit(raw, RAW_SEND);
+    EXPECT_EQ(sent(6), support::hex("81 01 04 07 02 FF"));
+    reply(support::hex("90 41 FF 90 60 02 FF"));
+    ASSERT_TRUE(waitFor([&] { return rowsShown() == 5; }, 5000))
+        << rowsShown() << " rows, " << published.size() << " published";
+    session().feed.unsubscribe(id);
+    ASSERT_EQ(published.size(), 5u);
+    for (std::size_t row = 0; row < published.size(); ++row) {
+        SCOPED_TRACE(published[row]);
+        EXPECT_TRUE(
+            table()
+                ->rowText(static_cast<long>(row))
+                .endsWith(QStringLiteral("Meaning: ") + QString::fromStdString(published[row])));
+    }
+    EXPECT_NE(table()->rowText(1).indexOf(QStringLiteral("Power: on")), -1);
+    EXPECT_EQ(trafficView()->rows.rowTone(4), platform::RowTone::Alert);
 }
 
 TEST_F(TrafficViewTest, FollowsTheEndUntilTheOperatorScrollsUpAndAgainAtTheBottom) {

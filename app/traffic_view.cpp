@@ -198,8 +198,7 @@ int TrafficFilter(int, int, int event, void *, int, int) {
     TableRowsChanged(v->panel, TRAFFIC_ROWS, 1);
     const std::size_t row = v->rows.shown.firstAtOrAfter(current);
     SetTableCurrentRow(v->panel, TRAFFIC_ROWS, static_cast<long>(row));
-    status(*v, withThousands(v->rows.shown.size()) + " of " + withThousands(v->rows.store.size()) +
-                   " rows shown");
+    status(*v, "");  // the count beside it tells the rows shown as they come
     showBusy(*v);
     return 0;
 }

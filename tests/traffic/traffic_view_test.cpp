@@ -303,6 +303,23 @@ TEST_F(TrafficViewTest, TabPageOfTheLogShowsTheLogAloneUnderTheGroupTitle) {
               nullptr);
 }
 
+TEST_F(TrafficViewTest, TableTellsAssistiveToolsItsNameAndTheCurrentRow) {
+    publishSessions(1);
+    rowsShown();
+    EXPECT_EQ(table()->accessibleName(), QStringLiteral("Messages"));
+    SetTableCurrentRow(traffic_, TRAFFIC_ROWS, 4);
+    const QString description = table()->accessibleDescription();
+    EXPECT_TRUE(description.startsWith(QStringLiteral("Row 5 of 16: Time: ")))
+        << description.toStdString();
+    EXPECT_NE(description.indexOf(QStringLiteral("Meaning: Power: on")), -1)
+        << description.toStdString();
+    QTest::keyClick(table(), Qt::Key_Up);
+    EXPECT_TRUE(table()->accessibleDescription().startsWith(QStringLiteral("Row 4 of 16")));
+    auto *find = mainWindow()->findChild<QWidget *>(QStringLiteral("traffic.search"));
+    ASSERT_NE(find, nullptr);
+    EXPECT_EQ(find->accessibleName(), QStringLiteral("Find"));
+}
+
 TEST_F(TrafficViewTest, ViewFileIsNotTheSettingsFile) {
     const int bar = GetPanelMenuBar(mainPanel);
     TrafficPlacement(bar, MENUBAR_TRAFFIC_DOCK, nullptr, mainPanel);

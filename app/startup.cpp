@@ -9,6 +9,7 @@
 #include "app/file_places.h"
 #include "app/quelvane.h"
 #include "app/simulation.h"
+#include "app/traffic_view.h"
 #include "platform/rs232.h"
 #include "platform/runtime.h"
 #include "platform/ui.h"
@@ -28,6 +29,7 @@ int runApplication(int argc, char **argv, std::span<const StartUpHook> startUpHo
     for (StartUpHook hook : startUpHooks)
         hook();
     showFilePlaces();
+    installTrafficView(mainPanel);
     LoadSetting(GetPanelMenuBar(mainPanel), 0, nullptr, mainPanel);
     if (!simulated.empty()) {
         SetCtrlVal(mainPanel, MAIN_COMPORT, 1);
@@ -41,6 +43,7 @@ int runApplication(int argc, char **argv, std::span<const StartUpHook> startUpHo
         std::fprintf(stderr, "quelvane: %s could not be written\n",
                      appFilePath(kSettingsFileName).c_str());
     closeSerialLinkAtQuit();
+    removeTrafficView();
     DiscardPanel(mainPanel);
     mainPanel = 0;
     return 0;

@@ -23,6 +23,7 @@
 
 #include "platform/event_relay.h"
 #include "platform/log_view.h"
+#include "platform/row_table.h"
 #include "platform/ui.h"
 #include "platform/ui_registry.h"
 #include "platform/widgets.h"
@@ -131,7 +132,8 @@ private:
             rec.label = label;
             g.layout->addWidget(label, row, col);
             g.layout->addWidget(w, row, col + 1);
-        } else if (c.kind == CtrlKind::TextBox || c.kind == CtrlKind::Tabs) {
+        } else if (c.kind == CtrlKind::TextBox || c.kind == CtrlKind::Tabs ||
+                   c.kind == CtrlKind::Table) {
             g.layout->addWidget(w, row, 0, 1, g.columns * 2 + 1);  // and the spare column
             g.growingRow = row;
         } else {
@@ -254,6 +256,8 @@ private:
             }
             case CtrlKind::Tabs:
                 return new QTabWidget;
+            case CtrlKind::Table:
+                return new TablePane(QString::fromUtf8(c.label));
             case CtrlKind::Timer:
                 break;
         }

@@ -10,7 +10,7 @@ using CtrlCallback = int (*)(int panel, int control, int event, void *callbackDa
                              int eventData2);
 using MenuCallback = void (*)(int menuBar, int menuItem, void *callbackData, int panel);
 
-enum class CtrlKind { Button, Toggle, Numeric, Ring, Text, TextBox, Led, Timer, Tabs };
+enum class CtrlKind { Button, Toggle, Numeric, Ring, Text, TextBox, Led, Timer, Tabs, Table };
 enum class NumFormat { Decimal, Hex };
 
 struct RingItem {

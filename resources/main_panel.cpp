@@ -3,6 +3,7 @@
 #include "resources/control_kit.h"
 #include "resources/panels.h"
 #include "resources/project_panel.h"
+#include "resources/traffic_panel.h"
 
 namespace resources {
 
@@ -84,6 +85,11 @@ constexpr platform::MenuItemDesc kMachineMenu[] = {
     {MENUBAR_MACHINE_TYPE2, "Machine type &2", SetMachine, false, true},
 };
 
+constexpr platform::MenuItemDesc kViewMenu[] = {
+    {MENUBAR_TRAFFIC_TAB,  "Traffic view as a &tab beside the log", TrafficPlacement, true,  true},
+    {MENUBAR_TRAFFIC_DOCK, "Traffic view in a &dock window",         TrafficPlacement, false, true},
+};
+
 constexpr platform::MenuItemDesc kHelpMenu[] = {
     {MENUBAR_ABOUT, "&About Quelvane", AboutQuelvane},
 };
@@ -92,6 +98,7 @@ constexpr platform::MenuDesc kMenus[] = {
     {"&Settings",  kSettingsMenu},
     {"&Baud rate", kBaudMenu},
     {"&Machine",   kMachineMenu},
+    {"&View",      kViewMenu},
     {"&Help",      kHelpMenu},
 };
 // clang-format on

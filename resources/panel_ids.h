@@ -19,6 +19,7 @@ enum PanelResource {
     PANEL_IRIS = 15,
     PANEL_RUNIN = 16,
     PANEL_RAW = 17,
+    PANEL_TRAFFIC = 18,
 };
 
 constexpr const char *kResourceFile = "Quelvane.uir";

@@ -22,6 +22,7 @@ const platform::PanelDesc *const kAllPanels[] = {
     &kIrisPanel,
     &kRunInPanel,
     &kNewProjectPanel,
+    &kTrafficPanel,
 };
 
 }  // namespace

@@ -13,6 +13,7 @@ extern const platform::PanelDesc kZoomPanel, kFocusPanel, kWhiteBalancePanel, kE
 extern const platform::PanelDesc kIrisPanel;
 extern const platform::PanelDesc kRunInPanel;
 extern const platform::PanelDesc kNewProjectPanel;
+extern const platform::PanelDesc kTrafficPanel;
 
 std::span<const int> tabPages();
 std::span<const platform::PanelDesc *const> allPanels();

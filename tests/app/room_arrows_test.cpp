@@ -63,6 +63,8 @@ INSTANTIATE_TEST_SUITE_P(Rooms, RoomArrows, ::testing::Values(
     RoomCase{"Shell",    "app",      {"panels", "burnin", "projects"},                    {"main.cpp"}},
     RoomCase{"Feed",     "feed",     {"app", "protocol", "panels", "burnin", "projects",
                                       "resources", "platform", "sim"},                    {}},
+    RoomCase{"Traffic",  "traffic",  {"app", "protocol", "panels", "burnin", "projects",
+                                      "resources", "platform", "sim"},                    {}},
     RoomCase{"Visca",    "visca",    {"app", "protocol", "panels", "burnin", "projects",
                                       "resources", "platform", "sim", "feed"},            {}}),
     [](const auto &info) { return std::string(info.param.name); });

@@ -129,6 +129,7 @@ constexpr Unregistered kUnregistered[] = {
     {PANEL_NEWPROJECT, "the new-project popup: no camera control"},
     {PANEL_IRIS,       "the iris page: registered with its rows when it joins the resource"},
     {PANEL_RUNIN,      "the run-in page: registered with its rows when it joins the resource"},
+    {PANEL_TRAFFIC,    "the traffic view: no camera control"},
 };
 // clang-format on
 

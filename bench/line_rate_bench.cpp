@@ -50,7 +50,11 @@ int feedSeconds() {
 }
 
 // The far end: one reply per write, each written when the line would have carried the
-// bytes before it. Runs in a child process, so its CPU is not the application's.
+// bytes before it. Runs in a process of its own (this program started again with
+// kFeedArgument), so neither its CPU nor copy-on-write faults of a shared image count as
+// the application's.
+constexpr const char *kFeedArgument = "--feed";
+
 [[noreturn]] void feed(int master, int seconds, int report) {
     timespec start{};
     clock_gettime(CLOCK_MONOTONIC, &start);
@@ -124,7 +128,13 @@ void BM_ReceiveAtLineRate(benchmark::State &state) {
         runEventLoop(200);
         double cpuBefore = cpuSeconds();
         pid_t feeder = fork();
-        if (feeder == 0) feed(master, seconds, report[1]);
+        if (feeder == 0) {
+            std::string args[] = {std::to_string(master), std::to_string(seconds),
+                                  std::to_string(report[1])};
+            execl("/proc/self/exe", "line_rate_feeder", kFeedArgument, args[0].c_str(),
+                  args[1].c_str(), args[2].c_str(), static_cast<char *>(nullptr));
+            _exit(127);
+        }
         runEventLoop(seconds * 1000 + 300);
         double cpu = cpuSeconds() - cpuBefore;
         long sent = 0;
@@ -149,4 +159,11 @@ BENCHMARK(BM_ReceiveAtLineRate)->Iterations(1)->Unit(benchmark::kSecond)->UseRea
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv) {
+    if (argc == 5 && std::string(argv[1]) == kFeedArgument)
+        feed(std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]));
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

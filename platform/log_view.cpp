@@ -10,6 +10,7 @@
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QStyleOptionSlider>
+#include <numeric>
 
 namespace platform {
 
@@ -254,6 +255,7 @@ void LogView::paintEvent(QPaintEvent *) {
     const long first = verticalScrollBar()->value();
     const long count = viewport()->height() / lh + 2;
     const long lines = static_cast<long>(store_.lineCount());
+    const qreal column = uniformColumn();
     for (long i = first; i < std::min(lines, first + count); ++i) {
         int y = kMargin + static_cast<int>(i - first) * lh;
         if (i >= std::min(selFirst_, selLast_) && i <= std::max(selFirst_, selLast_) &&
@@ -263,26 +265,38 @@ void LogView::paintEvent(QPaintEvent *) {
         } else {
             p.setPen(palette().text().color());
         }
-        drawLine(p, y + fontMetrics().ascent(), store_.line(static_cast<size_t>(i)));
+        drawLine(p, y + fontMetrics().ascent(), store_.line(static_cast<size_t>(i)), column);
     }
 }
 
+// The width of every printable ASCII character when the font gives them all one width
+// (a monospace font; measured, as fonts do not all say so), else 0.
+qreal LogView::uniformColumn() const {
+    const QFontMetricsF metrics(font());
+    const qreal column = metrics.horizontalAdvance(QLatin1Char('0'));
+    for (char c : {' ', 'i', 'W', 'F', ':', '.'})
+        if (metrics.horizontalAdvance(QLatin1Char(c)) != column) return 0;
+    return column;
+}
+
 // Only the columns in view are laid out when every character of the line up to there is
-// one column wide (plain printable ASCII in a fixed-pitch font): a line of thousands of
-// characters costs no more to draw than the width of the box. Other lines are drawn whole.
-void LogView::drawLine(QPainter &p, int baseline, const std::string &text) const {
+// one column wide (plain printable ASCII, `column` wide): a line of thousands of characters
+// costs no more to draw than the width of the box. Other lines are drawn whole.
+void LogView::drawLine(QPainter &p, int baseline, const std::string &text, qreal column) const {
     const int scrolled = horizontalScrollBar()->value();
     qreal x = kMargin - scrolled;
     size_t from = 0;
     size_t end = text.size();
-    if (QFontInfo(font()).fixedPitch()) {
-        const qreal column = QFontMetricsF(font()).horizontalAdvance(QLatin1Char('0'));
+    if (column > 0) {
         const auto first = static_cast<size_t>(scrolled / column);
         const size_t last =
             std::min(end, first + static_cast<size_t>(viewport()->width() / column) + 2);
         if (std::all_of(text.begin(), text.begin() + static_cast<long>(last),
                         [](char c) { return c >= ' ' && c < 0x7F; })) {
-            from = std::min(first, last);
+            // Text is placed in 1/64 pixels: starting at a column whose place is a whole
+            // pixel keeps every glyph exactly where the whole line would put it.
+            const size_t step = 64 / std::gcd(std::lround(column * 64), 64L);
+            from = std::min(first / step * step, last);
             end = last;
             x += column * static_cast<qreal>(from);
         }

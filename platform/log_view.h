@@ -42,7 +42,8 @@ protected:
 
 private:
     void refresh();
-    void drawLine(QPainter &p, int baseline, const std::string &text) const;
+    qreal uniformColumn() const;
+    void drawLine(QPainter &p, int baseline, const std::string &text, qreal column) const;
     void announceLastLine();
     long firstVisibleLine() const;
     long visibleLineCount() const;

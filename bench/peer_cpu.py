@@ -8,18 +8,20 @@ system, all threads, from /proc/PID/stat) is taken over the feeding time. The pr
 run under one Xvfb display, one after the other in each round, so every round compares
 them under the same machine load; several rounds show the spread.
 
-  quelvane  build/default/quelvane --port 1=PTY, its Connected switch toggled through
-            the accessibility bus (the message log mirrored into DebugMessage.txt)
-  cutecom   CuteCom (Debian) with a session naming the PTY, opened with its Open button
-            through the accessibility bus, hexadecimal display
-  gtkterm   gtkterm --port PTY --speed 115200 (Debian)
+  quelvane       build/default/quelvane --port 1=PTY, connected by a click on its
+                 Connected switch (found once through the accessibility bus in a Quelvane
+                 started for that alone), the message log mirrored into DebugMessage.txt
+  cutecom        CuteCom (Debian) with a session naming the PTY, opened with Alt+O
+                 (CUTECOM_KEYS adds keys after that, for example alt+x)
+  gtkterm        gtkterm --port PTY --speed 115200 (Debian), configuration written first
+  quelvane-a11y  Quelvane connected through the accessibility bus, which stays on
 
-Every program gets the accessibility bus in the same way (Qt's bridge switched on,
-GTK's present), as the Qt programs are driven through it. A program counts as having
-read the feed when the pseudo-terminal holds no unread byte at the end.
+The measured programs run without the accessibility bus (quelvane-a11y aside). A program
+that does not keep up leaves bytes unread in the pseudo-terminal or has writes refused:
+both are reported as "not read".
 
-Needs: apt-get install cutecom gtkterm xvfb python3-pyatspi at-spi2-core dbus
-Usage: bash bench/peer_cpu.sh [SECONDS [ROUNDS]]   (runs this under its own D-Bus)
+Needs: apt-get install cutecom gtkterm xvfb xdotool python3-pyatspi at-spi2-core dbus
+Usage: bash bench/peer_cpu.sh [SECONDS [ROUNDS [PROGRAMS]]]   (runs this under its D-Bus)
 """
 import fcntl
 import os
@@ -164,6 +166,9 @@ def cutecom(path, home):
                                 text=True, timeout=30).stdout.split()[0]
         subprocess.run(["xdotool", "windowfocus", "--sync", window], check=True)
         subprocess.run(["xdotool", "key", "alt+o"], check=True)
+        if os.environ.get("CUTECOM_KEYS"):  # further keys, for example alt+x
+            time.sleep(0.5)
+            subprocess.run(["xdotool", "key"] + os.environ["CUTECOM_KEYS"].split(), check=True)
     return ["cutecom"], open_device
 
 

@@ -2,7 +2,7 @@
 # The receive cost of Quelvane beside general serial terminals (CuteCom, gtkterm), fed the
 # same line-rate stream in the same run: see bench/peer_cpu.py for the method. Starts an
 # Xvfb display and a D-Bus session with the accessibility bus, then runs the measurement.
-# Needs: apt-get install cutecom gtkterm xvfb python3-pyatspi at-spi2-core dbus
+# Needs: apt-get install cutecom gtkterm xvfb xdotool python3-pyatspi at-spi2-core dbus
 # Usage: bash bench/peer_cpu.sh [SECONDS [ROUNDS [PROGRAMS]]]   (default 60 s, 3 rounds,
 #        quelvane,cutecom,gtkterm)
 set -euo pipefail

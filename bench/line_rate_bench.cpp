@@ -94,11 +94,16 @@ void runEventLoop(int ms) {
     loop.exec();
 }
 
-// Bytes the log shows: each received byte is two digits and one blank.
-long loggedBytes() {
+struct Logged {
+    long bytes = 0;  // each received byte is two digits and one blank
+    long lines = 0;  // each read is one line
+};
+
+Logged logged() {
     std::string text;
     GetCtrlVal(mainPanel, MAIN_LOG, text);
-    return static_cast<long>(std::count(text.begin(), text.end(), ' '));
+    return {static_cast<long>(std::count(text.begin(), text.end(), ' ')),
+            static_cast<long>(std::count(text.begin(), text.end(), '\n'))};
 }
 
 void BM_ReceiveAtLineRate(benchmark::State &state) {
@@ -141,7 +146,7 @@ void BM_ReceiveAtLineRate(benchmark::State &state) {
         if (::read(report[0], &sent, sizeof sent) != sizeof sent) sent = -1;
         waitpid(feeder, nullptr, 0);
         runEventLoop(200);  // the last replies reach the log
-        long logged = loggedBytes();
+        Logged log = logged();
         SetCtrlVal(mainPanel, MAIN_CONNECT, 0);
         Connect(mainPanel, MAIN_CONNECT, EVENT_COMMIT, nullptr, 0, 0);
         ::close(master);  // kept open until now: the feeder's exit is no hang-up
@@ -152,7 +157,8 @@ void BM_ReceiveAtLineRate(benchmark::State &state) {
         state.counters["cpu_ms_per_KiB"] = cpu * 1000.0 / kib;
         state.counters["core_percent"] = cpu * 100.0 / (seconds + 0.3);
         state.counters["KiB"] = kib;
-        state.counters["bytes_not_logged"] = static_cast<double>(sent - logged);
+        state.counters["bytes_not_logged"] = static_cast<double>(sent - log.bytes);
+        state.counters["reads_per_s"] = static_cast<double>(log.lines) / seconds;
     }
 }
 BENCHMARK(BM_ReceiveAtLineRate)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();

@@ -39,6 +39,9 @@ constexpr size_t kHoldLimit = 64 * 1024;
 // ends the rest (endReadRests), so a wait that processes events after its pause still
 // hears of what arrived during the pause at once.
 constexpr int kCollectMs = 16;
+// A line read from this recently is busy: each read of it is followed by a rest. A reply
+// on a line quiet for longer is read at once.
+constexpr int kBusyMs = 100;
 // An empty line asks the descriptor on every queue-length query whether the device hung
 // up, and looks for the device node at most this often.
 constexpr int kNodeCheckMs = 250;
@@ -242,7 +245,7 @@ private:
         }
         if (held() == before) return nothingRead(last);
         if (held() >= kHoldLimit) notifier_->setEnabled(false);
-        if (sinceLast_.isValid() && sinceLast_.elapsed() < kCollectMs) pause();
+        if (sinceLast_.isValid() && sinceLast_.elapsed() < kBusyMs) pause();
         sinceLast_.start();
         if (onReadyRead) onReadyRead();
     }

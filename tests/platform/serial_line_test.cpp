@@ -191,4 +191,21 @@ TEST_F(SerialLine, BytesArrivingWhileTheLineRestsReachAPollAndTheNextEventProces
     EXPECT_TRUE(losses.empty());
 }
 
+// Only a busy line rests: a reply on a line that has been quiet for a while is told to the
+// receive callback at the event loop's next turn.
+TEST_F(SerialLine, AReplyOnAQuietLineIsToldAtTheNextTurnOfTheEventLoop) {
+    open(pty().slavePath());
+    reply(support::hex("90 41 FF"));
+    ASSERT_TRUE(waitFor([this] { return received.bytes.size() == 3; }));
+    settle(400);  // quiet
+    reply(support::hex("90 51 FF"));
+    QElapsedTimer clock;
+    clock.start();
+    while (GetInQLen(kPort) < 3 && clock.elapsed() < 2000)
+        std::this_thread::yield();
+    ASSERT_EQ(GetInQLen(kPort), 3);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(support::hexOf(received.bytes), "90 41 FF 90 51 FF");
+}
+
 }  // namespace

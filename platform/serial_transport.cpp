@@ -251,10 +251,10 @@ private:
     }
 
     void pause() {
+        if (!paused_) restingLines().push_back(this);
         paused_ = true;
         notifier_->setEnabled(false);
         collectTimer_->start(kCollectMs);
-        restingLines().push_back(this);
     }
 
     void resume() {

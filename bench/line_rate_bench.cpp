@@ -50,7 +50,11 @@ int feedSeconds() {
 }
 
 // The far end: one reply per write, each written when the line would have carried the
-// bytes before it. Runs in a child process, so its CPU is not the application's.
+// bytes before it. Runs in a process of its own (this program started again with
+// kFeedArgument), so neither its CPU nor copy-on-write faults of a shared image count as
+// the application's.
+constexpr const char *kFeedArgument = "--feed";
+
 [[noreturn]] void feed(int master, int seconds, int report) {
     timespec start{};
     clock_gettime(CLOCK_MONOTONIC, &start);
@@ -90,11 +94,16 @@ void runEventLoop(int ms) {
     loop.exec();
 }
 
-// Bytes the log shows: each received byte is two digits and one blank.
-long loggedBytes() {
+struct Logged {
+    long bytes = 0;  // each received byte is two digits and one blank
+    long lines = 0;  // each read is one line
+};
+
+Logged logged() {
     std::string text;
     GetCtrlVal(mainPanel, MAIN_LOG, text);
-    return static_cast<long>(std::count(text.begin(), text.end(), ' '));
+    return {static_cast<long>(std::count(text.begin(), text.end(), ' ')),
+            static_cast<long>(std::count(text.begin(), text.end(), '\n'))};
 }
 
 void BM_ReceiveAtLineRate(benchmark::State &state) {
@@ -124,14 +133,20 @@ void BM_ReceiveAtLineRate(benchmark::State &state) {
         runEventLoop(200);
         double cpuBefore = cpuSeconds();
         pid_t feeder = fork();
-        if (feeder == 0) feed(master, seconds, report[1]);
+        if (feeder == 0) {
+            std::string args[] = {std::to_string(master), std::to_string(seconds),
+                                  std::to_string(report[1])};
+            execl("/proc/self/exe", "line_rate_feeder", kFeedArgument, args[0].c_str(),
+                  args[1].c_str(), args[2].c_str(), static_cast<char *>(nullptr));
+            _exit(127);
+        }
         runEventLoop(seconds * 1000 + 300);
         double cpu = cpuSeconds() - cpuBefore;
         long sent = 0;
         if (::read(report[0], &sent, sizeof sent) != sizeof sent) sent = -1;
         waitpid(feeder, nullptr, 0);
         runEventLoop(200);  // the last replies reach the log
-        long logged = loggedBytes();
+        Logged log = logged();
         SetCtrlVal(mainPanel, MAIN_CONNECT, 0);
         Connect(mainPanel, MAIN_CONNECT, EVENT_COMMIT, nullptr, 0, 0);
         ::close(master);  // kept open until now: the feeder's exit is no hang-up
@@ -142,11 +157,19 @@ void BM_ReceiveAtLineRate(benchmark::State &state) {
         state.counters["cpu_ms_per_KiB"] = cpu * 1000.0 / kib;
         state.counters["core_percent"] = cpu * 100.0 / (seconds + 0.3);
         state.counters["KiB"] = kib;
-        state.counters["bytes_not_logged"] = static_cast<double>(sent - logged);
+        state.counters["bytes_not_logged"] = static_cast<double>(sent - log.bytes);
+        state.counters["reads_per_s"] = static_cast<double>(log.lines) / seconds;
     }
 }
 BENCHMARK(BM_ReceiveAtLineRate)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv) {
+    if (argc == 5 && std::string(argv[1]) == kFeedArgument)
+        feed(std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]));
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -4,6 +4,7 @@
 #pragma once
 #include <QAbstractScrollArea>
 #include <QAccessibleEvent>
+#include <QPainter>
 #include <QTimer>
 #include <functional>
 
@@ -41,10 +42,12 @@ protected:
 
 private:
     void refresh();
+    qreal uniformColumn() const;
+    void drawLine(QPainter &p, int baseline, const std::string &text, qreal column) const;
     void announceLastLine();
     long firstVisibleLine() const;
     long visibleLineCount() const;
-    void updateScrollBars();
+    void updateScrollBars(bool toEnd);  // toEnd: the view moves to the last line
     long lineAt(int y) const;
     int lineHeight() const;
 

@@ -20,6 +20,7 @@
 #include <QElapsedTimer>
 #include <QSocketNotifier>
 #include <QTimer>
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -34,8 +35,16 @@ constexpr size_t kChunk = 4096;
 // by queued() all the same), so a port nobody reads holds a bounded amount here.
 constexpr size_t kHoldLimit = 64 * 1024;
 // A busy line is collected for this long between reads, so a stream of small arrivals
-// costs one wake-up per interval instead of one per arrival.
-constexpr int kCollectMs = 4;
+// costs one wake-up per interval instead of one per arrival. Explicit event processing
+// ends the rest (endReadRests), so a wait that processes events after its pause still
+// hears of what arrived during the pause at once.
+constexpr int kCollectMs = 16;
+// A line read from this recently is busy: each read of it is followed by a rest. A reply
+// on a line quiet for longer is read at once.
+constexpr int kBusyMs = 100;
+// An empty line asks the descriptor on every queue-length query whether the device hung
+// up, and looks for the device node at most this often.
+constexpr int kNodeCheckMs = 250;
 
 // clang-format off
 struct SpeedRow { long baud; speed_t code; };
@@ -77,7 +86,16 @@ bool nothingNow(long n) {
     return n == 0 || (n < 0 && (errno == EAGAIN || errno == EINTR));
 }
 
+class DescriptorLine;
+
+std::vector<DescriptorLine *> &restingLines() {
+    static std::vector<DescriptorLine *> lines;
+    return lines;
+}
+
 class DescriptorLine : public Transport {
+    friend void platform::endReadRests();
+
 public:
     ~DescriptorLine() override { close(); }
 
@@ -106,6 +124,7 @@ public:
         notifier_->deleteLater();
         collectTimer_->stop();
         collectTimer_->deleteLater();
+        endRest();
         notifier_ = nullptr;
         collectTimer_ = nullptr;
 #ifdef TIOCNXCL
@@ -127,7 +146,7 @@ public:
         if (ioctl(fd_, FIONREAD, &os) != 0) os = 0;
         // An empty line is asked whether it is still there, so a poller learns of a hang-up
         // at once rather than at the next turn of the event loop.
-        if (os == 0 && held() == 0 && lostNow(0)) return -1;
+        if (os == 0 && held() == 0 && lossSuspected() && lostNow(0)) return -1;
         return static_cast<long>(held()) + os;
     }
 
@@ -226,20 +245,38 @@ private:
         }
         if (held() == before) return nothingRead(last);
         if (held() >= kHoldLimit) notifier_->setEnabled(false);
-        if (sinceLast_.isValid() && sinceLast_.elapsed() < kCollectMs) pause();
+        if (sinceLast_.isValid() && sinceLast_.elapsed() < kBusyMs) pause();
         sinceLast_.start();
         if (onReadyRead) onReadyRead();
     }
 
     void pause() {
+        if (!paused_) restingLines().push_back(this);
         paused_ = true;
         notifier_->setEnabled(false);
         collectTimer_->start(kCollectMs);
     }
 
     void resume() {
-        paused_ = false;
+        endRest();
+        if (collectTimer_) collectTimer_->stop();
         if (fd_ >= 0 && held() < kHoldLimit) notifier_->setEnabled(true);
+    }
+
+    void endRest() {
+        paused_ = false;
+        auto &lines = restingLines();
+        lines.erase(std::remove(lines.begin(), lines.end(), this), lines.end());
+    }
+
+    // Whether the empty line may be gone: the descriptor reports hang-up or error, or the
+    // device node is due to be looked for.
+    bool lossSuspected() {
+        pollfd p{fd_, POLLIN, 0};
+        if (::poll(&p, 1, 0) == 1 && (p.revents & (POLLHUP | POLLNVAL | POLLERR))) return true;
+        if (nodeChecked_.isValid() && nodeChecked_.elapsed() < kNodeCheckMs) return false;
+        nodeChecked_.start();
+        return true;
     }
 
     // A notification that found nothing: another read got there first, or the device is
@@ -278,10 +315,17 @@ private:
     QSocketNotifier *notifier_ = nullptr;
     QTimer *collectTimer_ = nullptr;
     QElapsedTimer sinceLast_;
+    QElapsedTimer nodeChecked_;
     bool paused_ = false;
 };
 
 }  // namespace
+
+void endReadRests() {
+    std::vector<DescriptorLine *> lines = restingLines();
+    for (DescriptorLine *line : lines)
+        line->resume();
+}
 
 std::unique_ptr<Transport> makeSerialTransport() {
     return std::make_unique<DescriptorLine>();

@@ -109,6 +109,9 @@ std::unique_ptr<Transport> makeSerialTransport() {
     return std::make_unique<SerialTransport>();
 }
 
+// Reads here follow Qt's notifications one by one; there is no rest to end.
+void endReadRests() {}
+
 }  // namespace platform
 
 #endif  // not Q_OS_UNIX

@@ -32,7 +32,7 @@ public:
     virtual void flushOutput() = 0;
     virtual std::string errorText() const = 0;
 
-    std::function<void()> onReadyRead;               // characters arrived
+    std::function<void()> onReadyRead;                // characters arrived
     std::function<void(const std::string &)> onLost;  // the device went away; already closed
 };
 
@@ -58,6 +58,10 @@ private:
 };
 
 std::unique_ptr<Transport> makeSerialTransport();
+// A busy serial line rests between reads, so that many small arrivals cost one wake-up.
+// Explicit event processing ends every rest first: bytes that arrived during a wait's
+// pause are told to the receive callback at that processing, as on a quiet line.
+void endReadRests();
 std::unique_ptr<Transport> makeInProcessTransport(std::shared_ptr<InProcessLine> line);
 
 }  // namespace platform

@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include "platform/log_view.h"
+#include "platform/transport.h"
 #include "platform/ui_registry.h"
 #include "platform/widgets.h"
 
@@ -376,6 +377,7 @@ int QuitUserInterface(int returnCode) {
 }
 
 int ProcessSystemEvents() {
+    platform::endReadRests();
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     return 0;
 }

@@ -3,6 +3,7 @@
 // process idle.
 #include <sys/resource.h>
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
@@ -11,6 +12,7 @@
 #include <thread>
 
 #include "platform/rs232.h"
+#include "platform/ui.h"
 #include "tests/support/app_fixture.h"
 
 namespace {
@@ -155,6 +157,55 @@ TEST_F(SerialLine, ALineOpensAgainAfterALossAndReceives) {
     ASSERT_TRUE(waitFor([this] { return received.bytes.size() == 3; }));
     EXPECT_EQ(support::hexOf(received.bytes), "90 51 FF");
     EXPECT_EQ(losses.size(), 1u);
+}
+
+// A busy line rests between reads (its notifier off), so that many small arrivals cost one
+// wake-up. Bytes that arrive during a rest are still the queue's at once for a poll, and a
+// wait's explicit event processing tells them to the receive callback, as on a quiet line.
+TEST_F(SerialLine, BytesArrivingWhileTheLineRestsReachAPollAndTheNextEventProcessing) {
+    open(pty().slavePath());
+    auto queuedAtLeast = [](int n) {
+        QElapsedTimer clock;
+        clock.start();
+        while (GetInQLen(kPort) < n && clock.elapsed() < 2000)
+            std::this_thread::yield();
+        return GetInQLen(kPort) >= n;
+    };
+    bool rested = false;
+    for (int attempt = 0; attempt < 50 && !rested; ++attempt) {
+        // Two reads close together start a rest.
+        size_t before = received.bytes.size();
+        reply(support::hex("90 41 FF"));
+        ASSERT_TRUE(waitFor([&] { return received.bytes.size() == before + 3; }));
+        reply(support::hex("90 51 FF"));
+        ASSERT_TRUE(waitFor([&] { return received.bytes.size() == before + 6; }));
+        reply(support::hex("90 50 01 02 03 04 FF"));
+        ASSERT_TRUE(queuedAtLeast(7)) << "a poll sees what the line holds";
+        QCoreApplication::processEvents();  // the event loop's own turn: a rest defers it
+        if (received.bytes.size() == before + 13) continue;  // no rest this time
+        rested = true;
+        ProcessSystemEvents();
+        EXPECT_EQ(received.bytes.size(), before + 13);
+    }
+    EXPECT_TRUE(rested) << "the line never rested between close reads";
+    EXPECT_TRUE(losses.empty());
+}
+
+// Only a busy line rests: a reply on a line that has been quiet for a while is told to the
+// receive callback at the event loop's next turn.
+TEST_F(SerialLine, AReplyOnAQuietLineIsToldAtTheNextTurnOfTheEventLoop) {
+    open(pty().slavePath());
+    reply(support::hex("90 41 FF"));
+    ASSERT_TRUE(waitFor([this] { return received.bytes.size() == 3; }));
+    settle(400);  // quiet
+    reply(support::hex("90 51 FF"));
+    QElapsedTimer clock;
+    clock.start();
+    while (GetInQLen(kPort) < 3 && clock.elapsed() < 2000)
+        std::this_thread::yield();
+    ASSERT_EQ(GetInQLen(kPort), 3);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(support::hexOf(received.bytes), "90 41 FF 90 51 FF");
 }
 
 }  // namespace

@@ -9,7 +9,7 @@ constexpr platform::TableColumn kColumns[] = {
     {"Direction",  9},
     {"Camera",     6},
     {"Kind",      11},
-    {"Hex",       32},
+    {"Hex",       47},  // a whole 16-byte message
     {"Meaning",    0},
 };
 

@@ -61,8 +61,9 @@ bool stopRequested() {
     return StopIrisTest != 0;
 }
 
-// Whether the sweep goes on after a ramp: a lost port that did not come back ends it at
-// once; a stop (or quit) seen in a ramp ends it at the end of the cycle.
+// Whether the sweep goes on after a ramp: a lost port that did not come back, or a quit,
+// ends it at once (quitting closes the port: nothing more may go to it); a stop seen in a
+// ramp ends it at the end of the cycle.
 enum class RampEnd { Done, Stopped, Ended };
 
 // One ramp from `first` in steps of `step` within 0..0x3FF. The stop flag is looked at
@@ -71,9 +72,10 @@ enum class RampEnd { Done, Stopped, Ended };
 // the port is lost.
 RampEnd ramp(uint8_t address, int first, int step) {
     for (int v = first; v >= kLowest && v <= kHighest; v += step) {
+        if (platform::quitRequested()) return RampEnd::Ended;
         if (!burnin::carryOnAfterLoss("iris test", stopRequested)) return RampEnd::Ended;
         writePair(kSweep, address, static_cast<uint16_t>(v));
-        if (StopIrisTest || platform::quitRequested()) return RampEnd::Stopped;
+        if (StopIrisTest) return RampEnd::Stopped;
         ProcessSystemEvents();
     }
     return RampEnd::Done;

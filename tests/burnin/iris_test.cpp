@@ -3,6 +3,7 @@
 #include "app/quelvane.h"
 #include "platform/ui.h"
 #include "platform/util.h"
+#include "protocol/command_frame.h"
 #include "resources/iris_panel.h"
 #include "resources/main_panel.h"
 #include "tests/burnin/burnin_fixture.h"
@@ -123,14 +124,22 @@ INSTANTIATE_TEST_SUITE_P(Stops, SweepStop, ::testing::Values(
     [](const auto &info) { return std::string(info.param.name); });
 // clang-format on
 
-// Quitting ends a running sweep at the same points as the stop button, so the program
-// does not stay up for the rest of the hundred cycles.
-TEST_F(IrisTest, QuitEndsARunningSweepWhereAStopWould) {
+// Quitting ends a running sweep at once: no value goes after the quit, so the program does
+// not stay up for the rest of the hundred cycles and writes nothing to the port it closes.
+TEST_F(IrisTest, QuitEndsARunningSweepBeforeItsNextValue) {
     connect();
     atEventProcessing(2, [] { QuitUserInterface(0); });
     runTest();
-    EXPECT_EQ(line, transcript({0, 256, 512, P, 1023, P}));
+    EXPECT_EQ(line, transcript({0, 256}));
     EXPECT_EQ(StopIrisTest, 0);
+}
+
+TEST_F(IrisTest, TheQuitButtonDuringASweepWritesNothingToTheClosedPort) {
+    connect();
+    atEventProcessing(2, [this] { commit(mainPanel, MAIN_QUIT); });
+    runTest();
+    EXPECT_EQ(line, transcript({0, 256}));
+    EXPECT_EQ(log().find(kTransmitError), std::string::npos) << log();
 }
 
 TEST_F(IrisTest, FirstCycleBeginsAsTheCameraExpects) {

@@ -10,12 +10,17 @@
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QStyleOptionSlider>
+#include <algorithm>
 #include <numeric>
 
 namespace platform {
 
 namespace {
-constexpr int kRefreshMs = 100;
+// A log that grows repaints at most this often; the first text after a quiet spell shows
+// after kFirstRefreshMs (a burst of lines arriving together still makes one repaint), so a
+// committed control's trace appears at once while a streaming line costs few repaints.
+constexpr int kRefreshMs = 200;
+constexpr int kFirstRefreshMs = 15;
 constexpr int kAnnounceMs = 250;
 
 AnnouncementSink &announcementSink() {
@@ -131,7 +136,9 @@ int LogView::lineHeight() const {
 
 void LogView::appendText(std::string_view text) {
     store_.append(text);
-    if (!refreshTimer_.isActive()) refreshTimer_.start();
+    if (refreshTimer_.isActive()) return;
+    const qint64 since = lastRefresh_.isValid() ? lastRefresh_.elapsed() : kRefreshMs;
+    refreshTimer_.start(static_cast<int>(std::max<qint64>(kFirstRefreshMs, kRefreshMs - since)));
 }
 
 void LogView::clearText() {
@@ -150,6 +157,7 @@ void LogView::scrollToEnd() {
 }
 
 void LogView::refresh() {
+    lastRefresh_.start();
     bool follow = followEnd_;
     updateScrollBars(follow);
     followEnd_ = follow;

@@ -4,6 +4,7 @@
 #pragma once
 #include <QAbstractScrollArea>
 #include <QAccessibleEvent>
+#include <QElapsedTimer>
 #include <QPainter>
 #include <QTimer>
 #include <functional>
@@ -53,7 +54,8 @@ private:
 
     LogStore store_;
     QTimer refreshTimer_;
-    QTimer announceTimer_;  // at most a few announcements a second, only for a listener
+    QElapsedTimer lastRefresh_;  // since the last repaint of grown text
+    QTimer announceTimer_;       // at most a few announcements a second, only for a listener
     std::string announced_;
     size_t announcedLines_ = 0;
     bool followEnd_ = true;

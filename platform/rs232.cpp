@@ -17,6 +17,7 @@ struct PortRec {
     int timeoutMs = 5000;
     bool notifyPending = false;
     bool inCallback = false;
+    unsigned long long bytesRead = 0;  // by ComRd, since the port opened
 };
 
 std::map<int, PortRec> &ports() {
@@ -48,19 +49,23 @@ PortRec *openPort(int n) {
 void postNotify(int n);
 
 // Runs the receive callback while characters wait; once more, from the event loop, if the
-// callback took some and some are left.
+// callback took only part of what waited when it began. What arrived while it ran is told
+// by the line's own read notification, which on a busy line comes after the line's rest:
+// chasing each new arrival from here would read a busy line a few bytes at a time.
 void deliver(int n) {
     PortRec *port = openPort(n);
     if (!port || !port->callback || !(port->eventMask & LWRS_RXCHAR)) return;
     long before = port->line->queued();
     if (before <= 0) return;
+    const unsigned long long readBefore = port->bytesRead;
     port->inCallback = true;
     port->callback(n, LWRS_RXCHAR, port->callbackData);
     port = openPort(n);
     if (!port) return;
     port->inCallback = false;
-    long after = port->line->queued();
-    if (after > 0 && after < before) postNotify(n);
+    const unsigned long long taken = port->bytesRead - readBefore;
+    if (taken > 0 && taken < static_cast<unsigned long long>(before) && port->line->queued() > 0)
+        postNotify(n);
 }
 
 void postNotify(int n) {
@@ -204,6 +209,7 @@ int ComRd(int portNumber, char *buffer, int count) {
     PortRec *p = openPort(portNumber);
     if (!p) return kPortNotOpen;
     long n = p->line->read(buffer, count);
+    if (n > 0) p->bytesRead += static_cast<unsigned long long>(n);
     return n < 0 ? kPortNotOpen : static_cast<int>(n);
 }
 

@@ -38,7 +38,7 @@ constexpr size_t kHoldLimit = 64 * 1024;
 // costs one wake-up per interval instead of one per arrival. Explicit event processing
 // ends the rest (endReadRests), so a wait that processes events after its pause still
 // hears of what arrived during the pause at once.
-constexpr int kCollectMs = 16;
+constexpr int kCollectMs = 40;
 // A line read from this recently is busy: each read of it is followed by a rest. A reply
 // on a line quiet for longer is read at once.
 constexpr int kBusyMs = 100;

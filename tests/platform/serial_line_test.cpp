@@ -208,4 +208,22 @@ TEST_F(SerialLine, AReplyOnAQuietLineIsToldAtTheNextTurnOfTheEventLoop) {
     EXPECT_EQ(support::hexOf(received.bytes), "90 41 FF 90 51 FF");
 }
 
+// A receive callback that takes less than waits (the reply receiver takes at most 512 bytes
+// a call) is called again for the rest, though nothing more arrives to wake the line.
+TEST_F(SerialLine, ACallbackThatTakesPartOfWhatWaitsIsCalledAgainForTheRest) {
+    open(pty().slavePath());
+    InstallComCallback(
+        kPort, LWRS_RXCHAR, 0, 13,
+        [](int port, int, void *data) {
+            char buffer[4];
+            int got = ComRd(port, buffer, std::min(GetInQLen(port), 4));
+            auto *bytes = &static_cast<Received *>(data)->bytes;
+            if (got > 0) bytes->insert(bytes->end(), buffer, buffer + got);
+        },
+        &received);
+    reply(support::hex("90 41 FF 90 51 FF A0 41 FF A0 51 FF B0 41 FF"));
+    ASSERT_TRUE(waitFor([this] { return received.bytes.size() == 15; }));
+    EXPECT_EQ(support::hexOf(received.bytes), "90 41 FF 90 51 FF A0 41 FF A0 51 FF B0 41 FF");
+}
+
 }  // namespace

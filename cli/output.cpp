@@ -1,0 +1,91 @@
+#include "cli/output.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+
+namespace cli {
+
+std::string hexText(std::span<const std::uint8_t> bytes) {
+    static const char kDigits[] = "0123456789ABCDEF";
+    std::string out;
+    for (std::uint8_t byte : bytes) {
+        if (!out.empty()) out += ' ';
+        out += kDigits[byte >> 4];
+        out += kDigits[byte & 0x0F];
+    }
+    return out;
+}
+
+namespace {
+
+void appendQuoted(std::string &out, std::string_view text) {
+    out += '"';
+    for (char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (u < 0x20) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", u);
+            out += escaped;
+        } else {
+            out += c;  // UTF-8 passes as it is
+        }
+    }
+    out += '"';
+}
+
+}  // namespace
+
+void JsonLine::key(std::string_view name) {
+    if (!fields_.empty()) fields_ += ',';
+    appendQuoted(fields_, name);
+    fields_ += ':';
+}
+
+JsonLine &JsonLine::text(std::string_view name, std::string_view value) {
+    key(name);
+    appendQuoted(fields_, value);
+    return *this;
+}
+
+JsonLine &JsonLine::number(std::string_view name, long value) {
+    key(name);
+    fields_ += std::to_string(value);
+    return *this;
+}
+
+JsonLine &JsonLine::objects(std::string_view name, const std::vector<std::string> &bodies) {
+    key(name);
+    fields_ += '[';
+    for (std::size_t i = 0; i < bodies.size(); ++i)
+        fields_ += (i > 0 ? "," : "") + bodies[i];
+    fields_ += ']';
+    return *this;
+}
+
+void JsonLine::print() const {
+    std::fputs((body() + "\n").c_str(), stdout);
+    std::fflush(stdout);
+}
+
+Progress::Progress() : terminal_(isatty(STDERR_FILENO) == 1) {}
+
+void Progress::show(int done, int total, std::string_view what) {
+    if (!terminal_) return;
+    std::fprintf(stderr, "\r\033[K[%d/%d] %.*s", done, total, static_cast<int>(what.size()),
+                 what.data());
+    std::fflush(stderr);
+    shown_ = true;
+}
+
+void Progress::clear() {
+    if (!shown_) return;
+    std::fputs("\r\033[K", stderr);
+    std::fflush(stderr);
+    shown_ = false;
+}
+
+}  // namespace cli

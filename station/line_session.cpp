@@ -82,6 +82,13 @@ Exchanged LineSession::exchange(std::span<const std::uint8_t> frame, int timeout
     });
     replied_ = false;
     timer.start(timeoutMs);
+    // The descriptor line collects a busy line's arrivals for a few milliseconds between
+    // notifications to save wake-ups; one exchange at a time wants its reply at once, so
+    // while it waits the line is also looked at every millisecond.
+    QTimer look;
+    look.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&look, &QTimer::timeout, [this] { readable(); });
+    look.start(1);
     readable();  // what arrived while writing
     if (!exchange.over()) loop.exec();
     loop_ = nullptr;

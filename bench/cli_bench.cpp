@@ -101,9 +101,7 @@ void BM_InquireAllOfOneCamera(benchmark::State &state) {
         state.SkipWithError(error.c_str());
         return;
     }
-    std::vector<const visca::InquiryRow *> rows;
-    for (const visca::InquiryRow &row : visca::inquiryRows())
-        rows.push_back(&row);
+    const std::vector<const visca::InquiryRow *> rows = station::allInquiries();
     std::vector<double> perInquiry;
     for (auto _ : state) {
         const auto started = Clock::now();

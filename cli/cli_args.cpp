@@ -33,12 +33,18 @@ struct ValueOption {
     std::function<bool(std::string_view value, Args &args)> set;
 };
 
-const std::array<ValueOption, 6> kValueOptions = {{
-    {"--port",
-     [](std::string_view v, Args &a) {
-         a.port = std::string(v);
-         return !v.empty();
-     }},
+// An option naming a file: any text but the empty one.
+template <std::string Args::*field>
+bool setPath(std::string_view value, Args &args) {
+    args.*field = std::string(value);
+    return !value.empty();
+}
+
+const std::array<ValueOption, 9> kValueOptions = {{
+    {"--out", setPath<&Args::out>},
+    {"--golden", setPath<&Args::golden>},
+    {"--snapshot", setPath<&Args::snapshot>},
+    {"--port", setPath<&Args::port>},
     {"--simulate",
      [](std::string_view v, Args &a) {
          return readNumber(v, a.simulate, 1, sim::kMaxCameras) &&

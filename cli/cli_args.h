@@ -1,6 +1,7 @@
 // The command line of quelvane-cli's subcommands, read without touching the outside world.
 //   quelvane-cli SUBCOMMAND [--port DEVICE | --simulate N [--fault K:KIND]...] [--baud N]
-//                [--timeout MS] [--camera N] [--all] [--list] [--json] [ARG...]
+//                [--timeout MS] [--camera N] [--all] [--list] [--json] [--out FILE]
+//                [--golden FILE] [--snapshot FILE] [ARG...]
 #pragma once
 
 #include <string>
@@ -24,7 +25,10 @@ struct Args {
     sim::ChainConfig chain;  // the in-process chain's settings and faults
     long baud = 9600;
     int timeoutMs = kDefaultTimeoutMs;
-    int camera = 0;  // 0: not given
+    int camera = 0;        // 0: not given
+    std::string out;       // the snapshot file to write
+    std::string golden;    // the golden snapshot file
+    std::string snapshot;  // a saved snapshot to compare instead of the live camera
     bool all = false;
     bool list = false;
     bool json = false;

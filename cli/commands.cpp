@@ -50,9 +50,44 @@ the raw answer and its meaning, the error named, or "no answer".
 )") +
     kLineOptions + kExitStatus;
 
-const std::array<Subcommand, 2> kSubcommands = {{
+const std::string kSnapshotHelp =
+    std::string(
+        R"(Usage: quelvane-cli snapshot (--port DEVICE | --simulate N) --camera N --out FILE [options]
+
+Asks camera N every inquiry the program knows, one at a time, and saves the snapshot as
+JSON: the camera's address, its ID and version answers, the time, and each inquiry's raw
+answer and meaning (or the error named, or "no answer"). The file is written whole or not
+at all. To make a golden snapshot, list in its "excluded" array the inquiries a comparison
+leaves out (for example "zoom-position" of a camera that is moved).
+  --camera N         the camera's address, 1..7
+  --out FILE         the snapshot file to write
+)") +
+    kLineOptions + kExitStatus;
+
+const std::string kCompareHelp =
+    std::string(
+        R"(Usage: quelvane-cli compare --golden FILE (--port DEVICE | --simulate N) --camera N [options]
+       quelvane-cli compare --golden FILE --snapshot FILE [--json]
+
+Compares the live camera (a snapshot taken now) or a saved snapshot against a golden
+snapshot and prints one line a golden inquiry: its name, same / different / missing /
+excluded, the golden meaning and the compared one; then "verdict" and pass or fail. A row
+is missing when the compared camera did not answer it; the verdict fails on any different
+or missing row. Exit status 0 pass, 1 fail.
+  --golden FILE      the golden snapshot (its "excluded" inquiries are not compared)
+  --snapshot FILE    compare this saved snapshot instead of a live camera
+  --camera N         the live camera's address, 1..7
+  --json             JSON Lines: inquiry, verdict, golden, actual; then {"verdict": ...}
+)") +
+    kLineOptions + kExitStatus;
+
+const std::array<Subcommand, 4> kSubcommands = {{
     {"send", "send frames and print the replies decoded", kSendHelp.c_str(), runSend},
     {"inquire", "ask a camera inquiries and print the answers", kInquireHelp.c_str(), runInquire},
+    {"snapshot", "save a camera's every answer as a snapshot file", kSnapshotHelp.c_str(),
+     runSnapshot},
+    {"compare", "compare a camera or a snapshot against a golden snapshot", kCompareHelp.c_str(),
+     runCompare},
 }};
 
 }  // namespace

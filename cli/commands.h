@@ -25,5 +25,7 @@ int cannotDo(std::string_view subcommand, std::string_view message);
 
 int runSend(const Args &args);
 int runInquire(const Args &args);
+int runSnapshot(const Args &args);
+int runCompare(const Args &args);
 
 }  // namespace cli

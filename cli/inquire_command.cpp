@@ -1,19 +1,14 @@
 // quelvane-cli inquire: asks a camera inquiries by their short names (or all of them) and
 // prints each answer with its meaning, the error named, or "no answer".
 #include <cstdio>
-#include <vector>
 
 #include "cli/commands.h"
-#include "cli/interrupt.h"
-#include "cli/line_source.h"
+#include "cli/inquiry_flow.h"
 #include "cli/output.h"
-#include "station/inquiry_run.h"
 
 namespace cli {
 
 namespace {
-
-using Rows = std::vector<const visca::InquiryRow *>;
 
 int listNames() {
     for (const visca::InquiryRow &row : visca::inquiryRows())
@@ -25,8 +20,7 @@ int listNames() {
 std::string chooseRows(const Args &args, Rows &rows) {
     if (args.all && !args.rest.empty()) return "give --all or inquiry names, not both";
     if (args.all) {
-        for (const visca::InquiryRow &row : visca::inquiryRows())
-            rows.push_back(&row);
+        rows = station::allInquiries();
         return "";
     }
     if (args.rest.empty()) return "give --all or inquiry names such as power zoom-position";
@@ -64,34 +58,11 @@ void print(const station::InquiryResult &r, const Args &args) {
 int runInquire(const Args &args) {
     if (args.list) return listNames();
     Rows rows;
-    std::string problem = chooseRows(args, rows);
-    if (problem.empty() && args.camera == 0) problem = "give --camera N (1..7)";
-    if (problem.empty()) problem = lineProblem(args);
+    const std::string problem = chooseRows(args, rows);
     if (!problem.empty()) return cannotDo("inquire", problem);
-    LineSource source;
-    if (!source.open(args, problem)) return cannotDo("inquire", problem);
-    Interrupt interrupt([&] { source.line().stop(); });
-    Progress progress;
-    int asked = 0;
-    progress.show(0, static_cast<int>(rows.size()), rows[0]->shortName);
-    int status = kSuccess;
-    const auto results = station::askInquiries(
-        source.line(), args.camera, rows, args.timeoutMs, [&](const station::InquiryResult &r) {
-            progress.clear();
-            if (r.outcome == station::Outcome::Stopped) return;
-            print(r, args);
-            if (r.outcome == station::Outcome::Failed || r.outcome == station::Outcome::NoReply)
-                status = kVerdict;
-            if (++asked < static_cast<int>(rows.size()))
-                progress.show(asked, static_cast<int>(rows.size()), rows[asked]->shortName);
-        });
-    progress.clear();
-    const station::Outcome last =
-        results.empty() ? station::Outcome::Stopped : results.back().outcome;
-    if (last == station::Outcome::Stopped) return cannotDo("inquire", "interrupted");
-    if (last == station::Outcome::LineError)
-        return cannotDo("inquire", "line lost: " + results.back().meaning);
-    return status;
+    Results results;
+    return askOnLine(
+        "inquire", args, rows, [&](const station::InquiryResult &r) { print(r, args); }, results);
 }
 
 }  // namespace cli

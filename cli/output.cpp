@@ -4,16 +4,13 @@
 
 #include <cstdio>
 
+#include "visca/text.h"
+
 namespace cli {
 
 std::string hexText(std::span<const std::uint8_t> bytes) {
-    static const char kDigits[] = "0123456789ABCDEF";
     std::string out;
-    for (std::uint8_t byte : bytes) {
-        if (!out.empty()) out += ' ';
-        out += kDigits[byte >> 4];
-        out += kDigits[byte & 0x0F];
-    }
+    visca::appendBytes(out, bytes);
     return out;
 }
 

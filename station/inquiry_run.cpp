@@ -15,6 +15,13 @@ std::vector<std::uint8_t> inquiryFrame(const visca::InquiryRow &row, int camera)
     return frame;
 }
 
+std::vector<const visca::InquiryRow *> allInquiries() {
+    std::vector<const visca::InquiryRow *> rows;
+    for (const visca::InquiryRow &row : visca::inquiryRows())
+        rows.push_back(&row);
+    return rows;
+}
+
 InquiryResult askInquiry(LineSession &line, int camera, const visca::InquiryRow &row,
                          int timeoutMs) {
     InquiryResult result;

@@ -24,6 +24,9 @@ struct InquiryResult {
 // The inquiry frame of `row` to `camera`: 8x, the code, index bytes of 0, FF.
 std::vector<std::uint8_t> inquiryFrame(const visca::InquiryRow &row, int camera);
 
+// Every inquiry of the vocabulary, in table order.
+std::vector<const visca::InquiryRow *> allInquiries();
+
 // Asks one inquiry and waits for its end.
 InquiryResult askInquiry(LineSession &line, int camera, const visca::InquiryRow &row,
                          int timeoutMs);

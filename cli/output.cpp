@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "traffic/export.h"
 #include "visca/text.h"
 
 namespace cli {
@@ -14,37 +15,15 @@ std::string hexText(std::span<const std::uint8_t> bytes) {
     return out;
 }
 
-namespace {
-
-void appendQuoted(std::string &out, std::string_view text) {
-    out += '"';
-    for (char c : text) {
-        const auto u = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (u < 0x20) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", u);
-            out += escaped;
-        } else {
-            out += c;  // UTF-8 passes as it is
-        }
-    }
-    out += '"';
-}
-
-}  // namespace
-
 void JsonLine::key(std::string_view name) {
     if (!fields_.empty()) fields_ += ',';
-    appendQuoted(fields_, name);
+    traffic::appendJsonString(fields_, name);
     fields_ += ':';
 }
 
 JsonLine &JsonLine::text(std::string_view name, std::string_view value) {
     key(name);
-    appendQuoted(fields_, value);
+    traffic::appendJsonString(fields_, value);
     return *this;
 }
 

@@ -1,7 +1,7 @@
 // quelvane-cli: how soon after it is run its first frame reaches the line (the program
-// started as a process against a pseudo-terminal), and what asking a camera every inquiry
-// costs beyond the camera's own answer times (the station's engine against the simulated
-// chain on a pseudo-terminal, whose inquiries are answered at once).
+// started as a process against the simulated chain on a pseudo-terminal), and what asking a camera
+// every inquiry costs beyond the camera's own answer times (the station's engine against the
+// simulated chain on a pseudo-terminal, whose inquiries are answered at once).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -33,20 +34,19 @@ void percentiles(benchmark::State &state, std::vector<double> samples, const cha
     state.counters[std::string("max_") + unit] = samples.back();
 }
 
-// From the moment the program is started to its first byte read at the far end.
+// From the moment the program is started to its first message received by the simulated
+// chain serving the pseudo-terminal (the chain's trace notes the time on arrival).
 void BM_CliFirstFrameAfterStart(benchmark::State &state) {
-    const int master = posix_openpt(O_RDWR | O_NOCTTY);
-    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
-        state.SkipWithError("no pseudo-terminal");
-        return;
-    }
-    const std::string slave = ptsname(master);
-    // Held open so that the far end never reads as hung up between two runs.
-    const int holder = ::open(slave.c_str(), O_RDWR | O_NOCTTY);
+    sim::PtyDriver driver(sim::ChainConfig{});
+    std::atomic<Clock::rep> arrived{0};
+    driver.setTrace([&](const sim::TraceEvent &event) {
+        if (!event.sent && arrived.load() == 0) arrived = Clock::now().time_since_epoch().count();
+    });
+    driver.start();
     std::vector<double> samples;
     for (auto _ : state) {
-        std::vector<std::string> args{QUELVANE_CLI_BINARY, "send", "--port",        slave,
-                                      "--timeout",         "1",    "81 09 04 00 FF"};
+        std::vector<std::string> args{QUELVANE_CLI_BINARY, "send", "--port", driver.devicePath(),
+                                      "81 09 04 00 FF"};
         std::vector<char *> argv;
         for (std::string &a : args)
             argv.push_back(a.data());
@@ -55,33 +55,23 @@ void BM_CliFirstFrameAfterStart(benchmark::State &state) {
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        arrived = 0;
         pid_t pid = 0;
         const auto started = Clock::now();
-        if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
-            state.SkipWithError("cannot start quelvane-cli");
-            break;
-        }
-        bool heard = false;
-        char drain[64];
-        while (!heard && Clock::now() - started < std::chrono::seconds(5)) {
-            pollfd p{master, POLLIN, 0};
-            if (::poll(&p, 1, 100) == 1 && (p.revents & POLLIN))
-                heard = ::read(master, drain, sizeof drain) > 0;
-        }
-        const auto first = Clock::now();
-        int status = 0;
-        waitpid(pid, &status, 0);
+        const bool spawned =
+            posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0;
         posix_spawn_file_actions_destroy(&actions);
-        if (!heard) {
-            state.SkipWithError("no frame within 5 s");
+        int status = 0;
+        if (spawned) waitpid(pid, &status, 0);  // it ends once the answer is in
+        if (!spawned || arrived.load() == 0) {
+            state.SkipWithError("quelvane-cli did not start or sent nothing");
             break;
         }
+        const Clock::time_point first{Clock::duration{arrived.load()}};
         const double ms = std::chrono::duration<double, std::milli>(first - started).count();
         state.SetIterationTime(ms / 1000);
         samples.push_back(ms);
     }
-    ::close(holder);
-    ::close(master);
     percentiles(state, samples, "ms");
 }
 BENCHMARK(BM_CliFirstFrameAfterStart)

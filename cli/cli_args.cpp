@@ -47,8 +47,9 @@ const std::array<ValueOption, 9> kValueOptions = {{
     {"--port", setPath<&Args::port>},
     {"--simulate",
      [](std::string_view v, Args &a) {
-         return readNumber(v, a.simulate, 1, sim::kMaxCameras) &&
-                (a.chain.cameras = a.simulate) > 0;
+         if (!readNumber(v, a.simulate, 1, sim::kMaxCameras)) return false;
+         a.chain.cameras = a.simulate;
+         return true;
      }},
     {"--fault", [](std::string_view v, Args &a) { return sim::applyFault(v, a.chain).empty(); }},
     {"--baud", [](std::string_view v, Args &a) { return readNumber(v, a.baud, 1L, 4000000L); }},

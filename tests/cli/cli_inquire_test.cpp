@@ -65,6 +65,7 @@ TEST(CliInquire, SilentCameraGivesNoAnswerForEveryInquiryAndKeepsGoing) {
     ASSERT_EQ(lines.size(), visca::inquiryRows().size()) << run.out;
     for (const std::string &line : lines)
         EXPECT_EQ(line.substr(line.find('\t')), "\t-\tno answer") << line;
+    EXPECT_EQ(run.err, "") << "a verdict against the unit is no error of the program";
 }
 
 TEST(CliInquire, ListShowsTheShortNamesWithoutALine) {

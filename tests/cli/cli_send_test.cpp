@@ -53,6 +53,7 @@ TEST(CliSend, SilentCameraGivesNoAnswerLineAndStatusOne) {
               "-- no answer within 1500 ms\n"
               "-> 81 09 04 00 FF   Power inquiry\n"
               "<- 90 50 02 FF   Power: on\n");
+    EXPECT_EQ(run.err, "");
 }
 
 TEST(CliSend, BroadcastEndsAtTheChainsReply) {

@@ -7,6 +7,7 @@
 #include <QJsonObject>
 
 #include "cli_process.h"
+#include "tests/support/app_fixture.h"
 #include "visca/inquiries.h"
 
 using clitest::runCli;
@@ -88,4 +89,22 @@ TEST(CliInquire, SigintEndsAWaitingRunPromptlyWithStatusTwo) {
     EXPECT_EQ(cli.exitCode(), 2);
     EXPECT_EQ(cli.readAllStandardError().toStdString(), "quelvane-cli inquire: interrupted\n");
     EXPECT_EQ(cli.readAllStandardOutput().toStdString(), "");
+}
+
+TEST(CliInquire, ProgressLineGoesToStderrWhenItIsATerminalAndIsWipedAtTheEnd) {
+    clitest::ensureApplication();
+    support::PtyPair terminal;
+    QProcess cli;
+    cli.setStandardErrorFile(QString::fromStdString(terminal.slavePath()));
+    cli.start(QUELVANE_CLI_BINARY,
+              {"inquire", "--simulate", "1", "--camera", "1", "power", "mute"});
+    ASSERT_TRUE(cli.waitForFinished(60000));
+    EXPECT_EQ(cli.exitCode(), 0);
+    EXPECT_EQ(cli.readAllStandardOutput().toStdString(),
+              "power\t90 50 02 FF\ton\nmute\t90 50 03 FF\toff\n");
+    const support::Bytes bytes = terminal.readQuiet();
+    const std::string progress(bytes.begin(), bytes.end());
+    EXPECT_NE(progress.find("[0/2] power"), std::string::npos) << progress;
+    EXPECT_NE(progress.find("[1/2] mute"), std::string::npos) << progress;
+    EXPECT_EQ(progress.substr(progress.size() - 4), "\r\033[K") << "the line is wiped at the end";
 }

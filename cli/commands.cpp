@@ -18,8 +18,8 @@ Line (one of):
 )";
 
 constexpr const char *kExitStatus = R"(
-Exit status: 0 success; 1 the camera answered with an error or did not answer;
-2 the command could not do its job (bad usage or input, the port could not be opened,
+Exit status: 0 success; 1 a verdict against the unit (an error reply, no answer, a
+comparison that fails); 2 the command could not do its job (bad usage or input, the port could not be opened,
 the line was lost, interrupted).
 )";
 
@@ -58,7 +58,9 @@ Asks camera N every inquiry the program knows, one at a time, and saves the snap
 JSON: the camera's address, its ID and version answers, the time, and each inquiry's raw
 answer and meaning (or the error named, or "no answer"). The file is written whole or not
 at all. To make a golden snapshot, list in its "excluded" array the inquiries a comparison
-leaves out (for example "zoom-position" of a camera that is moved).
+leaves out (for example "zoom-position" of a camera that is moved). An inquiry answered
+with an error or not at all is recorded as such, and the exit status is then 1; when the
+run is interrupted no file is written.
   --camera N         the camera's address, 1..7
   --out FILE         the snapshot file to write
 )") +

@@ -65,6 +65,11 @@ INSTANTIATE_TEST_SUITE_P(Rooms, RoomArrows, ::testing::Values(
                                       "resources", "platform", "sim"},                    {}},
     RoomCase{"Traffic",  "traffic",  {"app", "protocol", "panels", "burnin", "projects",
                                       "resources", "platform", "sim"},                    {}},
+    RoomCase{"Station",  "station",  {"app", "protocol", "panels", "burnin", "projects",
+                                      "resources", "sim", "feed", "cli"},                 {}},
+    RoomCase{"Snapshot", "snapshot", {"app", "protocol", "panels", "burnin", "projects",
+                                      "resources", "sim", "feed", "cli"},                 {}},
+    RoomCase{"Cli",      "cli",      {"app", "panels", "burnin", "projects", "resources"}, {}},
     RoomCase{"Visca",    "visca",    {"app", "protocol", "panels", "burnin", "projects",
                                       "resources", "platform", "sim", "feed"},            {}}),
     [](const auto &info) { return std::string(info.param.name); });

@@ -1,0 +1,111 @@
+#include "cli/cli_args.h"
+
+#include <array>
+#include <charconv>
+#include <functional>
+
+#include "sim/engine/options.h"
+
+namespace cli {
+namespace {
+
+template <typename Number>
+bool readNumber(std::string_view text, Number &out, Number low, Number high) {
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), out);
+    return !text.empty() && result.ec == std::errc{} && result.ptr == text.data() + text.size() &&
+           out >= low && out <= high;
+}
+
+struct Flag {
+    std::string_view name;
+    bool Args::*field;
+};
+
+const std::array<Flag, 4> kFlags = {{
+    {"--all", &Args::all},
+    {"--list", &Args::list},
+    {"--json", &Args::json},
+    {"--help", &Args::help},
+}};
+
+struct ValueOption {
+    std::string_view name;
+    std::function<bool(std::string_view value, Args &args)> set;
+};
+
+// An option naming a file: any text but the empty one.
+template <std::string Args::*field>
+bool setPath(std::string_view value, Args &args) {
+    args.*field = std::string(value);
+    return !value.empty();
+}
+
+const std::array<ValueOption, 9> kValueOptions = {{
+    {"--out", setPath<&Args::out>},
+    {"--golden", setPath<&Args::golden>},
+    {"--snapshot", setPath<&Args::snapshot>},
+    {"--port", setPath<&Args::port>},
+    {"--simulate",
+     [](std::string_view v, Args &a) {
+         if (!readNumber(v, a.simulate, 1, sim::kMaxCameras)) return false;
+         a.chain.cameras = a.simulate;
+         return true;
+     }},
+    {"--fault", [](std::string_view v, Args &a) { return sim::applyFault(v, a.chain).empty(); }},
+    {"--baud", [](std::string_view v, Args &a) { return readNumber(v, a.baud, 1L, 4000000L); }},
+    {"--timeout",
+     [](std::string_view v, Args &a) { return readNumber(v, a.timeoutMs, 1, 3600 * 1000); }},
+    {"--camera",
+     [](std::string_view v, Args &a) { return readNumber(v, a.camera, 1, sim::kMaxCameras); }},
+}};
+
+}  // namespace
+
+Parsed parseArgs(const std::vector<std::string_view> &args) {
+    Parsed parsed;
+    bool faultGiven = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string_view arg = args[i];
+        bool matched = arg == "-h";
+        parsed.args.help = parsed.args.help || matched;
+        for (const Flag &flag : kFlags) {
+            if (flag.name != arg) continue;
+            parsed.args.*flag.field = true;
+            matched = true;
+        }
+        if (matched) continue;
+        const ValueOption *option = nullptr;
+        for (const ValueOption &candidate : kValueOptions)
+            if (candidate.name == arg) option = &candidate;
+        if (option == nullptr) {
+            if (arg.size() > 1 && arg[0] == '-' && arg[1] == '-') {
+                parsed.error = "unknown option '" + std::string(arg) + "'";
+                return parsed;
+            }
+            parsed.args.rest.emplace_back(arg);
+            continue;
+        }
+        if (i + 1 >= args.size()) {
+            parsed.error = std::string(arg) + " needs a value";
+            return parsed;
+        }
+        const std::string_view value = args[++i];
+        if (!option->set(value, parsed.args)) {
+            parsed.error = arg == "--fault"
+                               ? sim::applyFault(value, parsed.args.chain)
+                               : "bad value '" + std::string(value) + "' for " + std::string(arg);
+            return parsed;
+        }
+        faultGiven = faultGiven || arg == "--fault";
+    }
+    if (faultGiven && parsed.args.simulate == 0) parsed.error = "--fault needs --simulate N";
+    return parsed;
+}
+
+std::string lineProblem(const Args &args) {
+    if (!args.port.empty() && args.simulate > 0) return "give --port or --simulate, not both";
+    if (args.port.empty() && args.simulate == 0) return "give --port DEVICE or --simulate N";
+    return "";
+}
+
+}  // namespace cli

@@ -1,0 +1,50 @@
+// The command line of quelvane-cli's subcommands, read without touching the outside world.
+//   quelvane-cli SUBCOMMAND [--port DEVICE | --simulate N [--fault K:KIND]...] [--baud N]
+//                [--timeout MS] [--camera N] [--all] [--list] [--json] [--out FILE]
+//                [--golden FILE] [--snapshot FILE] [ARG...]
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "sim/engine/chain_config.h"
+
+namespace cli {
+
+// The exit statuses every subcommand keeps.
+inline constexpr int kSuccess = 0;   // done, and the unit did what was asked
+inline constexpr int kVerdict = 1;   // done, and the unit failed: error reply, no answer
+inline constexpr int kCannotDo = 2;  // bad usage or input, port or file problems, stopped
+
+inline constexpr int kDefaultTimeoutMs = 1000;
+
+struct Args {
+    std::string port;        // a device path
+    int simulate = 0;        // cameras of the in-process chain; 0: use --port
+    sim::ChainConfig chain;  // the in-process chain's settings and faults
+    long baud = 9600;
+    int timeoutMs = kDefaultTimeoutMs;
+    int camera = 0;        // 0: not given
+    std::string out;       // the snapshot file to write
+    std::string golden;    // the golden snapshot file
+    std::string snapshot;  // a saved snapshot to compare instead of the live camera
+    bool all = false;
+    bool list = false;
+    bool json = false;
+    bool help = false;
+    std::vector<std::string> rest;  // arguments that are not options
+};
+
+struct Parsed {
+    Args args;
+    std::string error;  // empty when the arguments were good
+};
+
+// Arguments after the subcommand's name.
+Parsed parseArgs(const std::vector<std::string_view> &args);
+
+// "" when the arguments name exactly one line (--port or --simulate), else why not.
+std::string lineProblem(const Args &args);
+
+}  // namespace cli

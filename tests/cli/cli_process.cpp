@@ -1,0 +1,64 @@
+#include "cli_process.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <sstream>
+
+namespace clitest {
+
+void ensureApplication() {
+    static int argc = 1;
+    static char name[] = "test_cli";
+    static char *argv[] = {name, nullptr};
+    if (QCoreApplication::instance() == nullptr) new QCoreApplication(argc, argv);
+}
+
+std::vector<std::string> Run::outLines() const {
+    std::vector<std::string> lines;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+Run runCli(const QStringList &args, int timeoutMs) {
+    ensureApplication();
+    QProcess process;
+    process.start(QUELVANE_CLI_BINARY, args);
+    Run run;
+    if (!process.waitForFinished(timeoutMs)) {
+        process.kill();
+        process.waitForFinished(5000);
+        return run;
+    }
+    run.out = process.readAllStandardOutput().toStdString();
+    run.err = process.readAllStandardError().toStdString();
+    if (process.exitStatus() == QProcess::NormalExit) run.status = process.exitCode();
+    return run;
+}
+
+SimProcess::SimProcess(const QStringList &args) {
+    ensureApplication();
+    process_.start(QUELVANE_SIM_BINARY, QStringList{"--trace"} + args);
+    QDeadlineTimer deadline(20000);
+    while (!process_.canReadLine() && !deadline.hasExpired())
+        process_.waitForReadyRead(static_cast<int>(deadline.remainingTime()));
+    device_ = process_.readLine().trimmed().toStdString();
+}
+
+SimProcess::~SimProcess() {
+    process_.terminate();
+    if (!process_.waitForFinished(5000)) process_.kill();
+    process_.waitForFinished(5000);
+}
+
+bool SimProcess::traceHas(const std::string &text, int timeoutMs) {
+    QDeadlineTimer deadline(timeoutMs);
+    while (trace_.find(text) == std::string::npos && !deadline.hasExpired()) {
+        process_.waitForReadyRead(static_cast<int>(deadline.remainingTime()));
+        trace_ += process_.readAllStandardOutput().toStdString();
+    }
+    return trace_.find(text) != std::string::npos;
+}
+
+}  // namespace clitest

@@ -1,0 +1,42 @@
+// quelvane-cli and quelvane-sim as child processes: run the command line and collect its
+// exit status, stdout and stderr; serve a simulated chain on a pseudo-terminal.
+#pragma once
+
+#include <QProcess>
+#include <QStringList>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace clitest {
+
+// The QCoreApplication of the test program, made on first use.
+void ensureApplication();
+
+struct Run {
+    int status = -1;  // the exit status; -1 when the program crashed or did not end
+    std::string out;
+    std::string err;
+    std::vector<std::string> outLines() const;
+};
+
+// Runs quelvane-cli with `args` and waits (bounded) for it to end.
+Run runCli(const QStringList &args, int timeoutMs = 60000);
+
+// quelvane-sim serving on a pseudo-terminal, with --trace on so that what it received
+// can be waited for.
+class SimProcess {
+public:
+    explicit SimProcess(const QStringList &args = {});
+    ~SimProcess();
+    const std::string &device() const { return device_; }
+    // Waits (bounded) until the trace holds `text`.
+    bool traceHas(const std::string &text, int timeoutMs = 20000);
+
+private:
+    QProcess process_;
+    std::string device_;
+    std::string trace_;
+};
+
+}  // namespace clitest

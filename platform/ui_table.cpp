@@ -101,7 +101,7 @@ void intoTab(QWidget *view, const QString &title, QWidget *control) {
         QWidget *page = group->parentWidget();
         tabs = new QTabWidget(page);
         tabs->setObjectName(control->objectName() + QStringLiteral(".") + kTabsName);
-        page->layout()->replaceWidget(group, tabs);
+        delete page->layout()->replaceWidget(group, tabs);  // the old item is the caller's
         auto *box = qobject_cast<QGroupBox *>(group);
         const QString groupTitle = box ? box->title() : control->accessibleName();
         if (box) {
@@ -126,7 +126,7 @@ void outOfTab(QWidget *view, QWidget *group) {
     if (tabs->count() > 1) return;
     tabs->removeTab(tabs->indexOf(group));
     QWidget *page = tabs->parentWidget();
-    page->layout()->replaceWidget(tabs, group);
+    delete page->layout()->replaceWidget(tabs, group);
     if (auto *box = qobject_cast<QGroupBox *>(group)) {
         box->setTitle(box->property(kGroupTitle).toString());
         box->setFlat(false);

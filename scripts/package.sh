@@ -46,6 +46,10 @@ version=$(dpkg-deb --field "$deb" Version)
 [ "$(quelvane --version)" = "quelvane $version" ] || { echo "quelvane --version is wrong" >&2; exit 1; }
 [ "$(quelvane-sim --version)" = "quelvane-sim $version" ]
 quelvane-sim --help | grep -q "^Usage: quelvane-sim"
+[ "$(quelvane-cli --version)" = "quelvane-cli $version" ]
+# The station program runs with no display at all, against its built-in chain.
+env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM quelvane-cli inquire --simulate 1 --camera 1 power |
+  grep -q "^power.*on$"
 man -w quelvane >/dev/null 2>&1 || test -f /usr/share/man/man1/quelvane.1.gz
 
 # The desktop menu's start, offscreen, from a home folder with no setup.ini: the program

@@ -37,8 +37,8 @@ struct VerdictRules {
     bool failOnUnconfirmedMove = true;  // a position inquiry that disagrees fails it
     bool failOnMissingAck = true;       // a completion without its acknowledge fails it
     bool failOnGarbage = true;          // bytes that make no message fail it
-    std::string describe()
-        const;  // "fail at the first error; at more than 0 time-outs in 1,000 commands; ..."
+    // "fail at the first error; at more than 0 time-outs in 1,000 commands; ..."
+    std::string describe() const;
 };
 
 enum class FailureKind { Timeout, ErrorReply, WrongAddress, MissingAck, Garbage, UnconfirmedMove };

@@ -21,7 +21,8 @@ constexpr std::int64_t kWriteEveryUs = 10'000'000;
 
 qint64 storeBytes(const QString &path) {
     qint64 bytes = 0;
-    for (const char *suffix : {"", "-wal", "-shm"}) bytes += QFileInfo(path + QLatin1String(suffix)).size();
+    for (const char *suffix : {"", "-wal", "-shm"})
+        bytes += QFileInfo(path + QLatin1String(suffix)).size();
     return bytes;
 }
 

@@ -148,6 +148,8 @@ public:
 
 private:
     void atMinute(std::int64_t nowUs);
+    void reply(std::int64_t nowUs, std::int64_t latencyUs, std::int64_t &counter, LatencyStats &run,
+               LatencyStats &minute);
     void failure(std::int64_t nowUs, FailureKind kind, std::string record, bool fails);
     bool timeoutFails();
     void refreshOpenMinute() const;

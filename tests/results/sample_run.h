@@ -38,6 +38,8 @@ inline std::vector<results::Tally> sampleCameras(int minutes = 3) {
     cameras[1].timedOut(last + 51'000'000, std::string("no reply\0 in 200 ms", 19));
     cameras[1].garbage(last + 52'000'000, "bytes 12 34 without a header");
     cameras[2].moveChecked(last + 53'000'000, true, "");
+    cameras[2].wrongAddress(last + 53'500'000, "got A0 41 FF from camera 2");
+    cameras[2].missingAck(last + 53'600'000, "completion 90 51 FF without its acknowledge");
     cameras[2].moveChecked(last + 54'000'000, false, "asked 0x1000, at 0x0FF0");
     return cameras;
 }

@@ -166,7 +166,9 @@ void Recorder::noteFailure(const std::string &why) {
 
 // Writes every run changed since the last write, in one transaction; false when it failed.
 bool Recorder::writeOnce(Store &store) {
-    std::vector<StoredRun> runs;
+    // Under the lock only the run headers and the pointers to the newest tallies are taken;
+    // the tallies are copied outside it, so the caller's update() never waits on a copy.
+    std::vector<std::pair<RunInfo, std::shared_ptr<const std::vector<Tally>>>> taken;
     std::vector<std::uint64_t> versions;
     {
         std::lock_guard lock(mutex_);
@@ -178,11 +180,14 @@ bool Recorder::writeOnce(Store &store) {
                 pending.info.state == RunState::Running || pending.info.state == RunState::Paused;
             const bool due = live && now - pending.writtenAt > kHeartbeat;
             if (pending.written == pending.version && !due) continue;
-            runs.push_back({pending.info, *pending.cameras});
+            taken.emplace_back(pending.info, pending.cameras);
             versions.push_back(pending.version);
         }
     }
-    if (runs.empty()) return true;
+    if (taken.empty()) return true;
+    std::vector<StoredRun> runs;
+    for (auto &[info, cameras] : taken)
+        runs.push_back({std::move(info), *cameras});
     std::vector<const StoredRun *> pointers;
     std::vector<WriteMarks> marks;
     for (const StoredRun &run : runs) {

@@ -13,8 +13,10 @@ namespace panels {
 
 LinkAsker::LinkAsker() {
     feedId_ = session().feed.subscribe([this](const feed::Record &record) {
-        if (record.direction == visca::Direction::FromCamera && record.link == port_)
-            pending_.take(record.bytes, std::string(record.decoded));
+        if (record.direction != visca::Direction::FromCamera || record.link != port_) return;
+        pending_.take(record.bytes, std::string(record.decoded));
+        // Still waiting: the line is not rested meanwhile either.
+        if (pending_.waiting()) platform::endReadRests();
     });
 }
 

@@ -1,7 +1,6 @@
 #include "station/line_session.h"
 
 #include <QEventLoop>
-#include <QTimer>
 
 namespace station {
 
@@ -72,13 +71,9 @@ Exchanged LineSession::exchange(std::span<const std::uint8_t> frame, int timeout
         over = true;
         loop.quit();
     });
-    // The descriptor line collects a busy line's arrivals between notifications to save
-    // wake-ups; one exchange at a time wants its reply at once, so while it waits the line
-    // is also looked at every millisecond.
-    QTimer look;
-    look.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&look, &QTimer::timeout, [this] { readable(); });
-    look.start(1);
+    // The descriptor line rests a busy line between notifications to save wake-ups; an
+    // exchange waiting for its reply wants it the moment it comes.
+    platform::endReadRests();
     readable();  // what arrived while writing
     if (!over) loop.exec();
     heard_ = nullptr;
@@ -111,6 +106,8 @@ void LineSession::readable() {
             if (heard_ != nullptr && *heard_) (*heard_)(h);
         });
     }
+    // Still waiting (a command's completion after its acknowledge): no rest meanwhile.
+    if (pending_.waiting()) platform::endReadRests();
 }
 
 }  // namespace station

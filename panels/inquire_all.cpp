@@ -13,6 +13,7 @@
 #include "resources/inquire_all_panel.h"
 #include "resources/inquiry_panel.h"
 #include "resources/panel_ids.h"
+#include "snapshot/report.h"
 #include "station/inquiry_sequence.h"
 
 namespace {
@@ -26,7 +27,7 @@ constexpr int kWindowWidth = 1280;
 constexpr int kWindowHeight = 640;
 
 // The buttons dimmed while the inquiries run (Stop is lit meanwhile).
-constexpr int kIdleButtons[] = {ALL_AGAIN, ALL_SAVE, ALL_OPEN, ALL_GOLDEN, ALL_EXCLUDE};
+constexpr int kIdleButtons[] = {ALL_AGAIN, ALL_SAVE, ALL_OPEN, ALL_GOLDEN, ALL_EXCLUDE, ALL_REPORT};
 
 struct InquireAllView {
     int window = 0;  // the Inquire all window
@@ -288,5 +289,28 @@ int SnapshotExclude(int panel, int, int event, void *, int, int) {
     const bool excluded = snapshot::isExcluded(*v.rows.golden, inquiry);
     showVerdict(v, inquiry + (excluded ? " excluded" : " taken back in") + ", kept in " +
                        v.rows.goldenPath);
+    return 0;
+}
+
+int SnapshotReport(int panel, int, int event, void *, int, int) {
+    InquireAllView *view = viewOfWindow(panel);
+    if (event != EVENT_COMMIT || view == nullptr) return 0;
+    const SnapshotRows &rows = view->rows;
+    if (!rows.comparison) {
+        MessagePopup(kTitle, "No comparison to report: compare with a golden snapshot first.\n");
+        return 0;
+    }
+    std::string path, error;
+    const int chosen = FileSelectPopup("", "comparison.xml", "*.xml;*.csv", "Save test report",
+                                       VAL_SAVE_BUTTON, 0, 0, 1, 1, path);
+    if (chosen == VAL_NO_FILE_SELECTED || path.empty()) return 0;
+    const results::Suite suite =
+        snapshot::comparisonSuite(*rows.golden, rows.shown, *rows.comparison, rows.goldenPath);
+    if (!snapshot::writeReport(path, suite, error)) {
+        MessagePopup(kTitle, (path + ": " + error + "\n").c_str());
+        return 0;
+    }
+    showVerdict(*view, "Test report of " + std::to_string(suite.cases.size()) +
+                           " inquiries saved to " + path);
     return 0;
 }

@@ -10,7 +10,7 @@ namespace {
 
 // clang-format off
 constexpr platform::GroupDesc kGroups[] = {
-    {"", 0, 0, 1, 1, 6, 1},
+    {"", 0, 0, 1, 1, 7, 1},
 };
 
 const ControlDesc kControls[] = {
@@ -26,6 +26,8 @@ const ControlDesc kControls[] = {
            "Compares the answers shown against a golden snapshot file: same, different or missing"),
     button(ALL_EXCLUDE, "exclude", "Exclude row",            SnapshotExclude, 0,
            "Leaves the current row's inquiry out of the comparison, or takes it back in; kept in the golden file"),
+    button(ALL_REPORT,  "report",  "Save test report...",    SnapshotReport,  0,
+           "Writes the comparison as a test report, one test case per inquiry: JUnit XML, or CSV for a name ending in .csv"),
     [] { ControlDesc c = at(button(ALL_TABLE, "answers", "Inquiry answers", nullptr, 0,
                                    "One row per inquiry: the raw answer, its meaning, the golden meaning and the verdict; "
                                    "the line under it shows progress and the verdict"), 1, 0);

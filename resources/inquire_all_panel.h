@@ -11,6 +11,7 @@ enum InquireAllPanelControl {
     ALL_GOLDEN,
     ALL_EXCLUDE,
     ALL_TABLE,
+    ALL_REPORT,
 };
 
 QV_CTRL_CALLBACK(InquireAllAgain);
@@ -19,3 +20,4 @@ QV_CTRL_CALLBACK(SnapshotSave);
 QV_CTRL_CALLBACK(SnapshotOpen);
 QV_CTRL_CALLBACK(SnapshotCompare);
 QV_CTRL_CALLBACK(SnapshotExclude);
+QV_CTRL_CALLBACK(SnapshotReport);

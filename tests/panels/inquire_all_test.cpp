@@ -17,6 +17,7 @@
 #include "snapshot/snapshot.h"
 #include "station/inquiry_sequence.h"
 #include "tests/support/app_fixture.h"
+#include "tests/support/files.h"
 #include "visca/replies.h"
 
 namespace {
@@ -266,6 +267,36 @@ TEST_F(InquireAllWindow, UnreadableGoldenFileIsNamedAndNothingChanges) {
     EXPECT_EQ(popups[0].title, "Inquire all");
     EXPECT_NE(popups[0].text.find("bad.json: not JSON"), std::string::npos) << popups[0].text;
     EXPECT_EQ(rows(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(InquireAllCompared, TestReportHasOneTestCaseAnInquiry) {
+    answerFileDialog(path("report.xml"));
+    commit(window(), ALL_REPORT);
+    ASSERT_TRUE(popups.empty()) << popups.front().text;
+    const std::string xml = support::readFile(path("report.xml"));
+    std::size_t cases = 0;
+    for (std::size_t at = xml.find("<testcase "); at != std::string::npos;
+         at = xml.find("<testcase ", at + 1))
+        ++cases;
+    EXPECT_EQ(cases, kInquiries + 1);
+    EXPECT_NE(xml.find("failures=\"2\""), std::string::npos) << xml.substr(0, 600);
+    EXPECT_NE(xml.find("missing: golden 1, no answer to compare"), std::string::npos);
+    EXPECT_TRUE(statusHas("Test report of " + std::to_string(kInquiries + 1) +
+                          " inquiries saved to " + path("report.xml")))
+        << status();
+}
+
+TEST_F(InquireAllWindow, TestReportWithoutAComparisonWritesNothing) {
+    commit(panel(PANEL_INQUIRY), INQ_ALL_SHOW);
+    answerFileDialog(path("report.xml"));
+    commit(window(), ALL_REPORT);
+    ASSERT_EQ(popups.size(), 1u);
+    EXPECT_NE(popups[0].text.find("No comparison to report"), std::string::npos);
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(path("report.xml"))));
 }
 
 }  // namespace

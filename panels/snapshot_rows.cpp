@@ -7,7 +7,7 @@ namespace panels {
 namespace {
 
 constexpr platform::TableColumn kColumns[] = {
-    {"Inquiry", 26}, {"Raw answer", 40}, {"Meaning", 46}, {"Golden", 46}, {"Verdict", 0},
+    {"Inquiry", 24}, {"Raw answer", 34}, {"Meaning", 40}, {"Golden", 40}, {"Verdict", 0},
 };
 
 platform::RowTone toneOfOutcome(const std::string &outcome) {

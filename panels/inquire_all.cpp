@@ -142,11 +142,18 @@ bool chooseFile(const char *name, const char *title, int button, std::string &pa
     return chosen != VAL_NO_FILE_SELECTED && !path.empty();
 }
 
-bool readSnapshot(const std::string &path, snapshot::Snapshot &out) {
+// Chooses a snapshot file and reads it; false (the reason in a popup) when none was read.
+bool openSnapshot(const char *name, const char *title, std::string &path, snapshot::Snapshot &out) {
     std::string error;
+    if (!chooseFile(name, title, VAL_LOAD_BUTTON, path)) return false;
     if (snapshot::readFile(path, out, error)) return true;
     MessagePopup(kTitle, (path + ": " + error + "\n").c_str());
     return false;
+}
+
+// The view of the window `window` when the event is a commit, else nullptr.
+InquireAllView *committed(int window, int event) {
+    return event == EVENT_COMMIT ? viewOfWindow(window) : nullptr;
 }
 
 void start(InquireAllView &v) {
@@ -191,21 +198,19 @@ int InquireAllShow(int panel, int, int event, void *, int, int) {
 }
 
 int InquireAllAgain(int panel, int, int event, void *, int, int) {
-    InquireAllView *v = viewOfWindow(panel);
-    if (event == EVENT_COMMIT && v != nullptr) start(*v);
+    if (InquireAllView *v = committed(panel, event)) start(*v);
     return 0;
 }
 
 int InquireAllStop(int panel, int, int event, void *, int, int) {
-    InquireAllView *v = viewOfWindow(panel);
-    if (event == EVENT_COMMIT && v != nullptr && v->run && v->run->running() && v->asker)
-        v->asker->stop();
+    InquireAllView *v = committed(panel, event);
+    if (v != nullptr && v->run && v->run->running()) v->asker->stop();
     return 0;
 }
 
 int SnapshotSave(int panel, int, int event, void *, int, int) {
-    InquireAllView *view = viewOfWindow(panel);
-    if (event != EVENT_COMMIT || view == nullptr) return 0;
+    InquireAllView *view = committed(panel, event);
+    if (view == nullptr) return 0;
     InquireAllView &v = *view;
     if (!v.rows.complete) {
         MessagePopup(kTitle, "No complete snapshot to save: press Inquire all first.\n");
@@ -222,14 +227,12 @@ int SnapshotSave(int panel, int, int event, void *, int, int) {
 }
 
 int SnapshotOpen(int panel, int, int event, void *, int, int) {
-    InquireAllView *view = viewOfWindow(panel);
-    if (event != EVENT_COMMIT || view == nullptr) return 0;
+    InquireAllView *view = committed(panel, event);
+    if (view == nullptr) return 0;
     InquireAllView &v = *view;
     std::string path;
     snapshot::Snapshot opened;
-    if (!chooseFile("snapshot.json", "Open snapshot", VAL_LOAD_BUTTON, path) ||
-        !readSnapshot(path, opened))
-        return 0;
+    if (!openSnapshot("snapshot.json", "Open snapshot", path, opened)) return 0;
     v.rows.shown = std::move(opened);
     v.rows.complete = true;
     v.rows.compareAgain();
@@ -240,14 +243,12 @@ int SnapshotOpen(int panel, int, int event, void *, int, int) {
 }
 
 int SnapshotCompare(int panel, int, int event, void *, int, int) {
-    InquireAllView *view = viewOfWindow(panel);
-    if (event != EVENT_COMMIT || view == nullptr) return 0;
+    InquireAllView *view = committed(panel, event);
+    if (view == nullptr) return 0;
     InquireAllView &v = *view;
     std::string path;
     snapshot::Snapshot golden;
-    if (!chooseFile("golden.json", "Golden snapshot", VAL_LOAD_BUTTON, path) ||
-        !readSnapshot(path, golden))
-        return 0;
+    if (!openSnapshot("golden.json", "Golden snapshot", path, golden)) return 0;
     v.rows.golden = std::move(golden);
     v.rows.goldenPath = path;
     v.rows.compareAgain();
@@ -263,8 +264,8 @@ int SnapshotCompare(int panel, int, int event, void *, int, int) {
 }
 
 int SnapshotExclude(int panel, int, int event, void *, int, int) {
-    InquireAllView *view = viewOfWindow(panel);
-    if (event != EVENT_COMMIT || view == nullptr) return 0;
+    InquireAllView *view = committed(panel, event);
+    if (view == nullptr) return 0;
     InquireAllView &v = *view;
     long row = -1;
     GetTableCurrentRow(panel, ALL_TABLE, row);
@@ -293,8 +294,8 @@ int SnapshotExclude(int panel, int, int event, void *, int, int) {
 }
 
 int SnapshotReport(int panel, int, int event, void *, int, int) {
-    InquireAllView *view = viewOfWindow(panel);
-    if (event != EVENT_COMMIT || view == nullptr) return 0;
+    InquireAllView *view = committed(panel, event);
+    if (view == nullptr) return 0;
     const SnapshotRows &rows = view->rows;
     if (!rows.comparison) {
         MessagePopup(kTitle, "No comparison to report: compare with a golden snapshot first.\n");

@@ -2,6 +2,7 @@
 // program's link, one at a time (the run of station/), the answers in the table of the
 // Inquire all window as they come; a snapshot saved or opened, and compared against a
 // golden snapshot whose exclusions the operator chooses row by row.
+#include <QCoreApplication>
 #include <memory>
 #include <string>
 
@@ -42,6 +43,12 @@ struct InquireAllView {
 // window (each test's) opens a new one.
 std::unique_ptr<InquireAllView> &current() {
     static std::unique_ptr<InquireAllView> view;
+    static const bool released = [] {
+        // Its window, timers and feed subscription go while the application still stands.
+        qAddPostRoutine([] { current().reset(); });
+        return true;
+    }();
+    (void)released;
     return view;
 }
 

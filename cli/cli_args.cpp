@@ -40,8 +40,9 @@ bool setPath(std::string_view value, Args &args) {
     return !value.empty();
 }
 
-const std::array<ValueOption, 9> kValueOptions = {{
+const std::array<ValueOption, 10> kValueOptions = {{
     {"--out", setPath<&Args::out>},
+    {"--junit", setPath<&Args::junit>},
     {"--golden", setPath<&Args::golden>},
     {"--snapshot", setPath<&Args::snapshot>},
     {"--port", setPath<&Args::port>},

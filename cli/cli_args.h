@@ -1,7 +1,7 @@
 // The command line of quelvane-cli's subcommands, read without touching the outside world.
 //   quelvane-cli SUBCOMMAND [--port DEVICE | --simulate N [--fault K:KIND]...] [--baud N]
 //                [--timeout MS] [--camera N] [--all] [--list] [--json] [--out FILE]
-//                [--golden FILE] [--snapshot FILE] [ARG...]
+//                [--golden FILE] [--snapshot FILE] [--junit FILE] [ARG...]
 #pragma once
 
 #include <string>
@@ -29,6 +29,7 @@ struct Args {
     std::string out;       // the snapshot file to write
     std::string golden;    // the golden snapshot file
     std::string snapshot;  // a saved snapshot to compare instead of the live camera
+    std::string junit;     // the comparison's test report (JUnit XML) to write
     bool all = false;
     bool list = false;
     bool json = false;

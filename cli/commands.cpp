@@ -69,7 +69,7 @@ run is interrupted no file is written.
 const std::string kCompareHelp =
     std::string(
         R"(Usage: quelvane-cli compare --golden FILE (--port DEVICE | --simulate N) --camera N [options]
-       quelvane-cli compare --golden FILE --snapshot FILE [--json]
+       quelvane-cli compare --golden FILE --snapshot FILE [--json] [--junit FILE]
 
 Compares the live camera (a snapshot taken now) or a saved snapshot against a golden
 snapshot and prints one line a golden inquiry: its name, same / different / missing /
@@ -80,6 +80,9 @@ or missing row. Exit status 0 pass, 1 fail.
   --snapshot FILE    compare this saved snapshot instead of a live camera
   --camera N         the live camera's address, 1..7
   --json             JSON Lines: inquiry, verdict, golden, actual; then {"verdict": ...}
+  --junit FILE       also write the comparison as a JUnit XML test report, one test case
+                     an inquiry (same passes, different and missing fail, excluded is
+                     skipped); a FILE ending in .csv gets the CSV table instead
 )") +
     kLineOptions + kExitStatus;
 

@@ -6,6 +6,7 @@
 #include "cli/inquiry_flow.h"
 #include "cli/output.h"
 #include "snapshot/compare.h"
+#include "snapshot/report.h"
 
 namespace cli {
 
@@ -72,6 +73,10 @@ int runCompare(const Args &args) {
     }
     const snapshot::Comparison comparison = snapshot::compare(golden, actual);
     printComparison(comparison, args);
+    if (!args.junit.empty() &&
+        !snapshot::writeReport(
+            args.junit, snapshot::comparisonSuite(golden, actual, comparison, args.golden), error))
+        return cannotDo("compare", "cannot write " + args.junit + ": " + error);
     return comparison.pass ? kSuccess : kVerdict;
 }
 

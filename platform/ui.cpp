@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
 
@@ -66,6 +67,16 @@ int DisplayPanel(int panel) {
     platform::PanelRec *p = UiRegistry::instance().panel(panel);
     if (!p || !p->widget) return kNoSuchPanel;
     p->widget->show();
+    return 0;
+}
+
+int SetPanelSize(int panel, int width, int height) {
+    platform::PanelRec *p = UiRegistry::instance().panel(panel);
+    if (!p || !p->widget) return kNoSuchPanel;
+    QSize size(width, height);
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        size = size.boundedTo(screen->availableGeometry().size());
+    p->widget->resize(size);
     return 0;
 }
 

@@ -32,6 +32,9 @@ constexpr int VAL_SELECT_BUTTON = 2;
 int LoadPanel(int parentPanel, const char *resourceFile, int resourceId);
 int DiscardPanel(int panel);
 int DisplayPanel(int panel);
+// Sizes a panel's window, at most as large as the screen's free area (a window of a
+// table asks for more room than its controls alone would).
+int SetPanelSize(int panel, int width, int height);
 int InstallPopup(int panel);  // shows a panel as a modal popup
 int RemovePopup(int panel);
 int FindPanel(int resourceId);  // handle of the loaded panel of that resource, or -1

@@ -13,16 +13,19 @@ std::span<const uint8_t> bytesOf(const uint8_t *frame, int length) {
 
 }  // namespace
 
-void writeFrame(const uint8_t *frame, int length) {
+bool writeFrame(const uint8_t *frame, int length) {
     protocol::Link &link = protocol::link();
-    if (link.write(bytesOf(frame, length)) != length) link.log(kTransmitError);
+    if (link.write(bytesOf(frame, length)) == length) return true;
+    link.log(kTransmitError);
+    return false;
 }
 
 void logFrame(const char *title, const uint8_t *frame, int length) {
     protocol::link().trace(title, feed::TraceLayout::BlankAfterEach, bytesOf(frame, length));
 }
 
-void sendFrame(const char *title, const uint8_t *frame, int length) {
-    writeFrame(frame, length);
+bool sendFrame(const char *title, const uint8_t *frame, int length) {
+    const bool whole = writeFrame(frame, length);
     logFrame(title, frame, length);
+    return whole;
 }

@@ -3,9 +3,9 @@
 #include <cstdint>
 
 // Discards the port's input and then its output queue and writes the frame; a write
-// that does not take all bytes logs the transmit error.
-void writeFrame(const uint8_t *frame, int length);
+// that does not take all bytes logs the transmit error (and returns false).
+bool writeFrame(const uint8_t *frame, int length);
 // The trace of a sent frame: the title line, "Send : " and each byte as "%02X  ".
 void logFrame(const char *title, const uint8_t *frame, int length);
-// writeFrame, then logFrame.
-void sendFrame(const char *title, const uint8_t *frame, int length);
+// writeFrame, then logFrame; false when not every byte went.
+bool sendFrame(const char *title, const uint8_t *frame, int length);

@@ -13,7 +13,16 @@ namespace resources {
 
 namespace {
 
-enum Group { G_POWER, G_EXPOSURE, G_PICTURE, G_GENERAL, G_PRIVACY, G_FURTHER, G_PARAMETER };
+enum Group {
+    G_POWER,
+    G_EXPOSURE,
+    G_PICTURE,
+    G_GENERAL,
+    G_PRIVACY,
+    G_FURTHER,
+    G_PARAMETER,
+    G_ALL,
+};
 
 // clang-format off
 constexpr platform::GroupDesc kGroups[] = {
@@ -24,6 +33,7 @@ constexpr platform::GroupDesc kGroups[] = {
     {"Privacy",                    1, 2, 1, 1, 2},
     {"Further codes",              0, 3, 1, 1, 3},
     {"With a parameter",           1, 3, 1, 1, 1},
+    {"All inquiries",              2, 0, 1, 1, 2},
 };
 
 // The tool tip of an inquiry control: `before`, then the frame it sends as the inquiry
@@ -138,6 +148,12 @@ const ControlDesc kControls[] = {
             NumFormat::Hex, frameHint(visca::inquiryNamed("privacy-position"), "Mask number (hex, 0x00..0x17, as on the Privacy page); Enter sends ", "mm")),
     hexByte(INQ_CODE_1D, "code1d", "Code 1D for value", GetInquiry, G_PARAMETER, 0,
             frameHint(visca::inquiryNamed("code-1d"), "Value (hex, 0x00..0xFF); Enter sends ", "0X")),
+
+    // Inquire all
+    button(INQ_ALL, "all", "Inquire all", InquireAll, G_ALL,
+           "Asks the selected camera every inquiry, one at a time, each waiting for its answer or 1 s; the answers show in the Inquire all window"),
+    button(INQ_ALL_SHOW, "allshow", "Answers and comparison...", InquireAllShow, G_ALL,
+           "Shows the Inquire all window (answers, snapshots, comparison with a golden snapshot) without asking anything"),
 };
 // clang-format on
 

@@ -72,6 +72,12 @@ enum InquiryPanelControl {
     INQ_MEMSAVE,
     INQ_PRIVACY_POS,
     INQ_CODE_1D,
+    // Every inquiry asked of the selected camera, the answers in a window of their own
+    // (resources/inquire_all_panel.h).
+    INQ_ALL,
+    INQ_ALL_SHOW,
 };
 
 QV_CTRL_CALLBACK(GetInquiry);
+QV_CTRL_CALLBACK(InquireAll);
+QV_CTRL_CALLBACK(InquireAllShow);

@@ -1,7 +1,5 @@
 #include "snapshot/compare.h"
 
-#include <algorithm>
-
 namespace snapshot {
 
 namespace {
@@ -40,9 +38,7 @@ Comparison compare(const Snapshot &golden, const Snapshot &actual) {
         const Row *other = actual.find(row.inquiry);
         ComparedRow compared{row.inquiry, RowVerdict::Excluded, row.meaning,
                              other != nullptr ? other->meaning : ""};
-        const bool excluded = std::find(golden.excluded.begin(), golden.excluded.end(),
-                                        row.inquiry) != golden.excluded.end();
-        if (!excluded) compared.verdict = judge(row, other);
+        if (!isExcluded(golden, row.inquiry)) compared.verdict = judge(row, other);
         if (compared.verdict == RowVerdict::Different || compared.verdict == RowVerdict::Missing)
             result.pass = false;
         result.rows.push_back(std::move(compared));

@@ -6,6 +6,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSaveFile>
+#include <algorithm>
 
 #include "visca/text.h"
 
@@ -57,6 +58,17 @@ const Row *Snapshot::find(const std::string &inquiry) const {
     for (const Row &row : rows)
         if (row.inquiry == inquiry) return &row;
     return nullptr;
+}
+
+bool isExcluded(const Snapshot &s, const std::string &inquiry) {
+    return std::find(s.excluded.begin(), s.excluded.end(), inquiry) != s.excluded.end();
+}
+
+void toggleExcluded(Snapshot &s, const std::string &inquiry) {
+    if (isExcluded(s, inquiry))
+        std::erase(s.excluded, inquiry);
+    else
+        s.excluded.push_back(inquiry);
 }
 
 Row rowOf(const station::InquiryResult &result) {

@@ -33,6 +33,10 @@ struct Snapshot {
     const Row *find(const std::string &inquiry) const;
 };
 
+// Whether the snapshot's exclusions name `inquiry`; and naming it, or no longer.
+bool isExcluded(const Snapshot &s, const std::string &inquiry);
+void toggleExcluded(Snapshot &s, const std::string &inquiry);
+
 // One inquiry's result as a snapshot row.
 Row rowOf(const station::InquiryResult &result);
 

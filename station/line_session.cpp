@@ -1,7 +1,6 @@
 #include "station/line_session.h"
 
 #include <QEventLoop>
-#include <QTimer>
 
 namespace station {
 
@@ -15,7 +14,7 @@ LineSession::LineSession(std::unique_ptr<platform::Transport> transport)
     transport_->onReadyRead = [this] { readable(); };
     transport_->onLost = [this](const std::string &why) {
         lost_ = why;
-        finish(Outcome::LineError, why);
+        pending_.end(Outcome::LineError, why);
     };
 }
 
@@ -42,7 +41,6 @@ std::string LineSession::describeSent(std::span<const std::uint8_t> frame) {
 Exchanged LineSession::exchange(std::span<const std::uint8_t> frame, int timeoutMs,
                                 const HeardCallback &heard) {
     Exchanged result;
-    Exchange exchange(frame);
     if (stopped_) {
         result.outcome = Outcome::Stopped;
         return result;
@@ -65,70 +63,51 @@ Exchanged LineSession::exchange(std::span<const std::uint8_t> frame, int timeout
             transport_->errorText().empty() ? "write cut short" : transport_->errorText();
         return result;
     }
-    running_ = &exchange;
-    result_ = &result;
-    heard_ = &heard;
     QEventLoop loop;
-    loop_ = &loop;
-    QTimer timer;
-    timer.setSingleShot(true);
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        if (replied_) {
-            replied_ = false;
-            timer.start(timeoutMs);
-            return;
-        }
-        finish(Outcome::NoReply);
+    bool over = false;
+    heard_ = &heard;
+    pending_.begin(frame, timeoutMs, [&](const Exchanged &done) {
+        result = done;
+        over = true;
+        loop.quit();
     });
-    replied_ = false;
-    timer.start(timeoutMs);
-    // The descriptor line collects a busy line's arrivals for a few milliseconds between
-    // notifications to save wake-ups; one exchange at a time wants its reply at once, so
-    // while it waits the line is also looked at every millisecond.
-    QTimer look;
-    look.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&look, &QTimer::timeout, [this] { readable(); });
-    look.start(1);
+    // The descriptor line rests a busy line between notifications to save wake-ups; an
+    // exchange waiting for its reply wants it the moment it comes.
+    platform::endReadRests();
     readable();  // what arrived while writing
-    if (!exchange.over()) loop.exec();
-    loop_ = nullptr;
-    running_ = nullptr;
-    result_ = nullptr;
+    if (!over) loop.exec();
     heard_ = nullptr;
-    result.outcome = exchange.outcome();
-    result.errorCode = exchange.errorCode();
-    result.answer = exchange.answer();
     return result;
+}
+
+void LineSession::ask(std::span<const std::uint8_t> frame, int timeoutMs,
+                      PendingExchange::Done done) {
+    const Exchanged result = exchange(frame, timeoutMs);
+    done(result);
 }
 
 void LineSession::stop() {
     stopped_ = true;
-    finish(Outcome::Stopped);
-}
-
-void LineSession::finish(Outcome outcome, const std::string &detail) {
-    if (running_ == nullptr || running_->over()) return;
-    running_->end(outcome);
-    if (result_ != nullptr) result_->detail = detail;
-    if (loop_ != nullptr) loop_->quit();
+    pending_.end(Outcome::Stopped);
 }
 
 void LineSession::readable() {
-    if (running_ == nullptr) return;  // nothing asked: left for the next exchange's flush
+    if (!pending_.waiting()) return;  // nothing asked: left for the next exchange's flush
     char buffer[256];
     long n = 0;
-    while (!running_->over() && (n = transport_->read(buffer, sizeof buffer)) > 0) {
+    while (pending_.waiting() && (n = transport_->read(buffer, sizeof buffer)) > 0) {
         const auto *bytes = reinterpret_cast<const std::uint8_t *>(buffer);
         framer_.feed(std::span(bytes, static_cast<size_t>(n)), [&](const visca::Message &m) {
-            if (running_->over()) return;
+            if (!pending_.waiting()) return;
             decoder_.decode(kLink, visca::Direction::FromCamera, m, decoded_);
-            Heard h{{m.bytes.begin(), m.bytes.end()}, decoded_.text, running_->take(m.bytes)};
-            if (h.belongs) replied_ = true;
-            if (running_->outcome() == Outcome::Answered) result_->answerMeaning = h.meaning;
-            if (*heard_) (*heard_)(h);
+            const Heard h{{m.bytes.begin(), m.bytes.end()},
+                          decoded_.text,
+                          pending_.take(m.bytes, decoded_.text)};
+            if (heard_ != nullptr && *heard_) (*heard_)(h);
         });
     }
-    if (running_->over() && loop_ != nullptr) loop_->quit();
+    // Still waiting (a command's completion after its acknowledge): no rest meanwhile.
+    if (pending_.waiting()) platform::endReadRests();
 }
 
 }  // namespace station

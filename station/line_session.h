@@ -16,11 +16,11 @@
 #include <vector>
 
 #include "platform/transport.h"
+#include "station/asker.h"
 #include "station/exchange.h"
+#include "station/pending_exchange.h"
 #include "visca/decoder.h"
 #include "visca/framer.h"
-
-class QEventLoop;
 
 namespace station {
 
@@ -31,17 +31,9 @@ struct Heard {
     bool belongs = false;  // from the addressed camera (or answering the broadcast)
 };
 
-struct Exchanged {
-    Outcome outcome = Outcome::Waiting;
-    std::uint8_t errorCode = 0;        // of a Failed exchange
-    std::vector<std::uint8_t> answer;  // bytes after y0 50 of an Answered exchange
-    std::string answerMeaning;         // the decoded answer ("Power: on")
-    std::string detail;                // why a line error happened
-};
-
 using HeardCallback = std::function<void(const Heard &)>;
 
-class LineSession {
+class LineSession final : public Asker {
 public:
     explicit LineSession(std::unique_ptr<platform::Transport> transport);
     ~LineSession();
@@ -55,6 +47,10 @@ public:
     Exchanged exchange(std::span<const std::uint8_t> frame, int timeoutMs,
                        const HeardCallback &heard = {});
 
+    // The exchange of `frame` as a run of exchanges asks it: done before returning.
+    void ask(std::span<const std::uint8_t> frame, int timeoutMs,
+             PendingExchange::Done done) override;
+
     // Ends the running wait (and every later one) with Outcome::Stopped. Safe to call from
     // an event handler while exchange() runs.
     void stop();
@@ -65,17 +61,13 @@ public:
 
 private:
     void readable();
-    void finish(Outcome outcome, const std::string &detail = {});
 
     std::unique_ptr<platform::Transport> transport_;
     visca::Framer framer_;
     visca::Decoder decoder_;
     visca::Decoded decoded_;
-    Exchange *running_ = nullptr;
-    Exchanged *result_ = nullptr;
+    PendingExchange pending_;
     const HeardCallback *heard_ = nullptr;
-    QEventLoop *loop_ = nullptr;
-    bool replied_ = false;  // the addressed camera said something since the timer started
     bool stopped_ = false;
     std::string lost_;
 };

@@ -200,3 +200,33 @@ INSTANTIATE_TEST_SUITE_P(Table, CliSnapshotFiles, ::testing::Values(
 // clang-format on
 
 }  // namespace
+
+TEST_F(CliSnapshot, JunitReportHasOneTestCaseAnInquiryWithTheVerdicts) {
+    takeGolden("golden.json");
+    snapshot::Snapshot g = read("golden.json");
+    rowNamed(g, "zoom-position").answer = "01 02 03 04";
+    rowNamed(g, "zoom-position").meaning = "0x1234";
+    g.excluded = {"mute"};
+    write("golden.json", g);
+    const auto run = runCli({"compare", "--golden", file("golden.json"), "--simulate", "1",
+                             "--camera", "1", "--junit", file("report.xml")});
+    EXPECT_EQ(run.status, 1) << run.err;
+    const std::string xml = support::readFile(file("report.xml").toStdString());
+    std::size_t cases = 0;
+    for (std::size_t at = xml.find("<testcase "); at != std::string::npos;
+         at = xml.find("<testcase ", at + 1))
+        ++cases;
+    EXPECT_EQ(cases, visca::inquiryRows().size()) << xml.substr(0, 600);
+    EXPECT_NE(xml.find("failures=\"1\""), std::string::npos) << xml.substr(0, 600);
+    EXPECT_NE(xml.find("different: golden 0x1234, actual"), std::string::npos);
+    EXPECT_NE(xml.find("excluded in the golden file"), std::string::npos);
+}
+
+TEST_F(CliSnapshot, UnwritableJunitReportIsACommandErrorAfterTheVerdict) {
+    takeGolden("golden.json");
+    const auto run = runCli({"compare", "--golden", file("golden.json"), "--snapshot",
+                             file("golden.json"), "--junit", file("no/such/dir/report.xml")});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("cannot write"), std::string::npos) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(file("no/such/dir/report.xml").toStdString()));
+}

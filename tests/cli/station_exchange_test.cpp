@@ -4,7 +4,10 @@
 
 #include <QTimer>
 
+#include <QCoreApplication>
+#include <QEventLoop>
 #include "cli_process.h"
+
 #include "station/inquiry_run.h"
 #include "visca/inquiries.h"
 
@@ -85,6 +88,66 @@ TEST_F(ScriptedLine, StopEndsTheWaitAndEveryLaterOne) {
     const auto results = station::askInquiries(*line_, 1, rows, 600000, {});
     ASSERT_EQ(results.size(), 1u);
     EXPECT_EQ(results[0].outcome, station::Outcome::Stopped);
+}
+
+}  // namespace
+
+namespace {
+
+// A line that answers each frame later, from the event loop, as the window's link does.
+class LaterLine final : public station::Asker {
+public:
+    void ask(std::span<const std::uint8_t> frame, int,
+             station::PendingExchange::Done done) override {
+        asked.emplace_back(frame.begin(), frame.end());
+        QTimer::singleShot(0, [this, done = std::move(done)] {
+            station::Exchanged answer;
+            answer.outcome =
+                asked.size() == stopAt ? station::Outcome::Stopped : station::Outcome::Answered;
+            answer.answer = {0x02};
+            answer.reply = {0x90, 0x50, 0x02, 0xFF};
+            done(answer);
+        });
+    }
+    std::vector<Bytes> asked;
+    std::size_t stopAt = 0;  // the ask (1..) answered as stopped; 0: none
+};
+
+TEST(InquirySequence, LineAnsweringLaterGetsEachInquiryInTurnUntilTheEnd) {
+    clitest::ensureApplication();
+    LaterLine line;
+    station::InquirySequence run(line, 2, {&row("power"), &row("mute")}, 1000);
+    std::vector<std::string> heard;
+    bool finished = false;
+    run.onResult = [&](const station::InquiryResult &r) { heard.push_back(r.row->shortName); };
+    run.onFinished = [&] { finished = true; };
+    run.start();
+    EXPECT_TRUE(run.running());
+    EXPECT_EQ(line.asked.size(), 1u) << "the next is asked only when the last has ended";
+    for (int i = 0; i < 100 && !finished; ++i)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+    ASSERT_TRUE(finished);
+    EXPECT_FALSE(run.running());
+    EXPECT_EQ(heard, (std::vector<std::string>{"power", "mute"}));
+    EXPECT_EQ(line.asked,
+              (std::vector<Bytes>{{0x82, 0x09, 0x04, 0x00, 0xFF}, {0x82, 0x09, 0x04, 0x75, 0xFF}}));
+    EXPECT_EQ(run.results()[0].meaning, "on");
+}
+
+TEST(InquirySequence, StoppedInquiryEndsTheRunWithNothingMoreAsked) {
+    clitest::ensureApplication();
+    LaterLine line;
+    line.stopAt = 1;
+    station::InquirySequence run(line, 1, {&row("power"), &row("mute")}, 1000);
+    bool finished = false;
+    run.onFinished = [&] { finished = true; };
+    run.start();
+    for (int i = 0; i < 100 && !finished; ++i)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+    ASSERT_TRUE(finished);
+    EXPECT_EQ(line.asked.size(), 1u);
+    ASSERT_EQ(run.results().size(), 1u);
+    EXPECT_EQ(run.results()[0].outcome, station::Outcome::Stopped);
 }
 
 }  // namespace

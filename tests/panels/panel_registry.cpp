@@ -57,6 +57,8 @@ constexpr platform::CtrlCallback kMainOthers[] = {
 };
 constexpr platform::CtrlCallback kFocusOthers[]    = {RunInStart, CB_RunInTimer};
 constexpr platform::CtrlCallback kExposureOthers[] = {SelAcFrequence};
+// Inquire all asks every inquiry through the station's run, not through the panel's rows.
+constexpr platform::CtrlCallback kInquiryOthers[] = {InquireAll, InquireAllShow};
 
 constexpr NoRow kRawNoRows[] = {
     {RAW_SEND, "sends the typed frame unchanged: the text is its table"},
@@ -130,6 +132,7 @@ constexpr Unregistered kUnregistered[] = {
     {PANEL_IRIS,       "the iris page: registered with its rows when it joins the resource"},
     {PANEL_RUNIN,      "the run-in page: registered with its rows when it joins the resource"},
     {PANEL_TRAFFIC,    "the traffic view: no camera control"},
+    {PANEL_INQUIRE_ALL, "the Inquire all window: asks through the station's run, not through rows"},
 };
 // clang-format on
 
@@ -147,7 +150,7 @@ std::span<const PanelUnderTest> panelsUnderTest() {
         {&resources::kImagePanel,        kImageSenders,        {},                         {},                          kImageNoRows},
         {&resources::kGeneralPanel,      kGeneralSenders,      panels::generalRows(),      panels::generalOwnFrames(),  kGeneralNoRows},
         {&resources::kPrivacyPanel,      kPrivacySenders,      {},                         {},                          kPrivacyNoRows},
-        {&resources::kInquiryPanel,      kInquirySenders,      panels::inquiryRows(),      {},                          {}},
+        {&resources::kInquiryPanel,      kInquirySenders,      panels::inquiryRows(),      {},                          {}, 0, kInquiryOthers},
         {&resources::kOtherPanel,        kOtherSenders,        panels::otherRows(),        panels::otherOwnFrames(),    kOtherNoRows},
         {&resources::kChipPanel,         kChipSenders,         panels::chipRows(),         {},                          kChipNoRows, 1},
         {&resources::kPanTiltPanel,      kPanTiltSenders,      panels::panTiltRows(),      {},                          kPanTiltNoRows},

@@ -40,7 +40,7 @@ bool setPath(std::string_view value, Args &args) {
     return !value.empty();
 }
 
-const std::array<ValueOption, 9> kValueOptions = {{
+const std::array<ValueOption, 10> kValueOptions = {{
     {"--out", setPath<&Args::out>},
     {"--golden", setPath<&Args::golden>},
     {"--snapshot", setPath<&Args::snapshot>},
@@ -57,6 +57,8 @@ const std::array<ValueOption, 9> kValueOptions = {{
      [](std::string_view v, Args &a) { return readNumber(v, a.timeoutMs, 1, 3600 * 1000); }},
     {"--camera",
      [](std::string_view v, Args &a) { return readNumber(v, a.camera, 1, sim::kMaxCameras); }},
+    {"--resend-ms",
+     [](std::string_view v, Args &a) { return readNumber(v, a.resendMs, 1, 60 * 1000); }},
 }};
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "sim/engine/options.h"
+#include "sim/net/net_driver.h"
 #include "sim/pty/pty_driver.h"
 #include "sim/sim_version.h"
 
@@ -50,6 +51,15 @@ int main(int argc, char **argv) {
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
     try {
+        if (parsed.options.net.kind != sim::NetKind::None) {
+            sim::NetDriver driver(parsed.options.config, parsed.options.net);
+            for (const std::string &name : driver.deviceNames())
+                std::cout << name << "\n";
+            std::cout << std::flush;
+            while (stopRequested == 0)
+                driver.pump(100);
+            return 0;
+        }
         sim::PtyDriver driver(parsed.options.config);
         if (parsed.options.trace) driver.setTrace(printTrace);
         std::cout << driver.devicePath() << std::endl;

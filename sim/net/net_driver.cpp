@@ -20,7 +20,7 @@ NetDriver::NetDriver(const ChainConfig &config, const NetConfig &net)
     for (int k = 0; k < config.cameras; ++k) {
         ChainConfig camera = config;
         camera.faults = {};
-        camera.faults[0] = config.faults[static_cast<std::size_t>(k)];
+        if (k < kMaxCameras) camera.faults[0] = config.faults[static_cast<std::size_t>(k)];
         const auto port = static_cast<std::uint16_t>(net.port == 0 ? 0 : net.port + k);
         endpoints_.push_back(std::make_unique<NetEndpoint>(camera, net, port));
         names_.push_back(endpoints_.back()->deviceName());

@@ -5,6 +5,8 @@
 //        numbers and is acknowledged.
 //   tcp  raw VISCA bytes, one client per endpoint at a time (a new one takes over).
 //
+// Any number of endpoints may be served (a bench runs 16); faults exist for the first 7.
+//
 //   sim::NetDriver driver(sim::ChainConfig{.cameras = 2}, {.kind = sim::NetKind::Udp});
 //   for (const std::string &name : driver.deviceNames()) ...   // "udp:127.0.0.1:40123"
 //   driver.start();   // serves on its own thread until stop() or destruction

@@ -1,5 +1,7 @@
-// quelvane-sim: serves a simulated VISCA camera chain on a pseudo-terminal.
-// Prints the device path on the first line, then serves until SIGINT or SIGTERM.
+// quelvane-sim: serves a simulated VISCA camera chain on a pseudo-terminal, or its cameras
+// on the network (--udp, --tcp), one endpoint each.
+// Prints the device path (or one device name per camera) first, then serves until SIGINT
+// or SIGTERM.
 #include <csignal>
 #include <cstdio>
 #include <iostream>

@@ -182,6 +182,7 @@ Options:
   --udp-reorder P    udp: hold a reply back with probability P; it goes after the next
   --tcp-reset N      tcp: cut the reply to every Nth message by resetting the connection
   --trace            print every message received and sent, with a time stamp in ms
+                     (on the pseudo-terminal only)
                      and what it means ("Power inquiry", "Power: on")
   --help             show this text
   --version          print the version and exit

@@ -25,17 +25,10 @@ NetDriver::NetDriver(const ChainConfig &config, const NetConfig &net)
         endpoints_.push_back(std::make_unique<NetEndpoint>(camera, net, port));
         names_.push_back(endpoints_.back()->deviceName());
     }
-    int fds[2];
-    if (pipe2(fds, O_NONBLOCK | O_CLOEXEC) != 0)
-        throw std::system_error(errno, std::generic_category(), "pipe2");
-    wakeRead_ = fds[0];
-    wakeWrite_ = fds[1];
 }
 
 NetDriver::~NetDriver() {
     stop();
-    close(wakeRead_);
-    close(wakeWrite_);
 }
 
 TimeMs NetDriver::nowMs() const {
@@ -44,23 +37,11 @@ TimeMs NetDriver::nowMs() const {
 }
 
 void NetDriver::start() {
-    if (thread_.joinable()) return;
-    stopping_ = false;
-    thread_ = std::thread([this] {
-        while (!stopping_)
-            pump(1000);
-    });
+    serving_.start([this] { pump(1000); });
 }
 
 void NetDriver::stop() {
-    if (!thread_.joinable()) return;
-    stopping_ = true;
-    const char wake = 1;
-    [[maybe_unused]] const auto written = write(wakeWrite_, &wake, 1);
-    thread_.join();
-    char drain[16];
-    while (read(wakeRead_, drain, sizeof drain) > 0) {
-    }
+    serving_.stop();
 }
 
 void NetDriver::pump(TimeMs maxWaitMs) {
@@ -75,7 +56,7 @@ void NetDriver::pump(TimeMs maxWaitMs) {
     std::vector<pollfd> fds;
     for (int fd : descriptors)
         fds.push_back({fd, POLLIN, 0});
-    fds.push_back({wakeRead_, POLLIN, 0});
+    fds.push_back({serving_.wakeFd(), POLLIN, 0});
     const double clamped = std::max(0.0, waitMs);
     const timespec timeout{static_cast<time_t>(clamped / 1000),
                            static_cast<long>(std::fmod(clamped, 1000.0) * 1e6)};

@@ -21,6 +21,7 @@
 
 #include "sim/engine/chain_config.h"
 #include "sim/net/net_config.h"
+#include "sim/pty/serving_thread.h"
 
 namespace sim {
 
@@ -48,10 +49,7 @@ private:
     std::vector<std::unique_ptr<NetEndpoint>> endpoints_;
     std::vector<std::string> names_;
     std::chrono::steady_clock::time_point epoch_;
-    int wakeRead_ = -1;
-    int wakeWrite_ = -1;
-    std::atomic<bool> stopping_{false};
-    std::thread thread_;
+    ServingThread serving_;
 };
 
 }  // namespace sim

@@ -56,15 +56,20 @@ void UdpLink::close() {
 // waits here for its FF. The count is what went out (or waits for its end).
 long UdpLink::write(const char *data, long count, int) {
     if (!socket_) return -1;
+    long stray = 0;
     for (long i = 0; i < count; ++i) {
         const auto byte = static_cast<std::uint8_t>(data[i]);
-        if (outgoing_.empty() && !visca::isHeader(byte)) continue;  // nothing to put it in
+        if (outgoing_.empty() && !visca::isHeader(byte)) {
+            ++stray;  // a datagram holds messages only
+            continue;
+        }
         outgoing_.push_back(byte);
         if (byte != visca::kTerminator) continue;
         std::vector<std::uint8_t> message;
         message.swap(outgoing_);
         if (!sendMessage(message)) return i + 1 - static_cast<long>(message.size());
     }
+    if (stray > 0) notice(std::to_string(stray) + " bytes outside a message: not sent");
     return count;
 }
 

@@ -175,6 +175,15 @@ TEST_F(UdpLinkTest, SendsAMessageWrittenInPiecesOnceItIsWhole) {
     EXPECT_EQ(hexOf(*d), "01 00 00 06 00 00 00 00 81 01 04 07 02 FF");
 }
 
+TEST_F(UdpLinkTest, ReportsBytesOutsideAMessageAndSendsTheMessageAfterThem) {
+    const Bytes bytes = hex("00 12 81 09 04 00 FF");
+    EXPECT_EQ(link->write(reinterpret_cast<const char *>(bytes.data()), 7, 1000), 7);
+    const auto d = camera.receive();
+    ASSERT_TRUE(d.has_value());
+    EXPECT_EQ(hexOf(*d), "01 10 00 05 00 00 00 00 81 09 04 00 FF");
+    EXPECT_TRUE(noticed("2 bytes outside a message: not sent"));
+}
+
 TEST(UdpLinkOpen, RefusesAMalformedName) {
     ensureApplication();
     auto link = platform::makeTransport("udp:127.0.0.1:99999");

@@ -76,8 +76,11 @@ TEST(CommandLine, ResendTimeOfNetworkPortsIsMillisecondsFromOneToAMinute) {
         const bool ok = parse(c.args, line, error);
         const std::string shown = c.args.size() > 1 ? c.args[1] : "(none)";
         EXPECT_EQ(ok, c.ok) << shown << " " << error;
-        if (ok) EXPECT_EQ(line.resendMs, c.resendMs) << shown;
-        if (!ok) EXPECT_EQ(error, "--resend-ms takes milliseconds from 1 to 60000");
+        if (!ok) {
+            EXPECT_EQ(error, "--resend-ms takes milliseconds from 1 to 60000");
+            continue;
+        }
+        EXPECT_EQ(line.resendMs, c.resendMs) << shown;
     }
 }
 

@@ -1,6 +1,7 @@
 #include "app/command_line.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/rs232.h"
@@ -41,6 +42,15 @@ bool parseCommandLine(int argc, char **argv, CommandLine &out, std::string &erro
             }
             out.ports[port] = device;
             ++i;
+        } else if (arg == "--resend-ms") {
+            char *end = nullptr;
+            const long ms = i + 1 < argc ? std::strtol(argv[i + 1], &end, 10) : 0;
+            if (i + 1 >= argc || *end || ms < 1 || ms > 60000) {
+                error = "--resend-ms takes milliseconds from 1 to 60000";
+                return false;
+            }
+            out.resendMs = static_cast<int>(ms);
+            ++i;
         } else if (arg == "--simulate") {
             out.simulate = kDefaultCameras;
             if (i + 1 < argc && argv[i + 1][0] != '-') {
@@ -70,7 +80,11 @@ const char *commandLineHelp() {
            "  --simulate [N]      run a built-in chain of N simulated cameras (1..7, default 3)\n"
            "                      on port 1\n"
            "  --port N=DEVICE     open DEVICE when port number N is connected\n"
-           "                      (default: COMn on Windows, /dev/ttyS<N-1> on Linux)\n"
+           "                      (default: COMn on Windows, /dev/ttyS<N-1> on Linux); DEVICE\n"
+           "                      may be a network camera: udp:HOST[:PORT] (VISCA over IP,\n"
+           "                      port 52381 unless given) or tcp:HOST:PORT (raw VISCA)\n"
+           "  --resend-ms MS      udp: send a message unanswered this long once more, then\n"
+           "                      report it as timed out (default 300)\n"
            "  --xdg               keep setup.ini in $XDG_CONFIG_HOME/quelvane and\n"
            "                      DebugMessage.txt in $XDG_STATE_HOME/quelvane (the desktop\n"
            "                      menu starts Quelvane so); a setup.ini in the working\n"

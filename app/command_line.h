@@ -6,6 +6,7 @@
 struct CommandLine {
     std::map<int, std::string> ports;  // --port N=DEVICE
     int simulate = 0;                  // --simulate [N]: cameras of the built-in chain
+    int resendMs = 0;                  // --resend-ms MS: network reply time-out; 0: default
     bool listControls = false;
     bool help = false;
     bool version = false;

@@ -135,6 +135,13 @@ void portLost(int port, const std::string &why) {
     returnWatch().start();
 }
 
+// What a network port has to say (a bad datagram, a message sent again, a connection made
+// again) goes into the log as it happens; the port stays open.
+void portNotice(int port, const std::string &text) {
+    if (ConnectStatus == 0 || port != opened.number) return;
+    ShowMessage("\nComPort %d: %s\n", port, text.c_str());
+}
+
 }  // namespace
 
 bool portAwaitingReturn() {
@@ -143,6 +150,7 @@ bool portAwaitingReturn() {
 
 void installPortLostHandler() {
     platform::setPortLostHandler(portLost);
+    platform::setPortNoticeHandler(portNotice);
 }
 
 void closeSerialLinkAtQuit() {

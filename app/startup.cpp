@@ -73,6 +73,7 @@ int quelvaneMain(int argc, char **argv, std::span<const StartUpHook> startUpHook
     }
     useFilePlaces(options.userFolders);
     for (const auto &[port, device] : options.ports) platform::mapPortToDevice(port, device);
+    if (options.resendMs > 0) platform::setNetworkReplyTimeout(options.resendMs);
     std::string simulated;
     if (options.simulate > 0) {
         simulated = startSimulatedChain(options.simulate, error);

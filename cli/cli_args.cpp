@@ -58,6 +58,8 @@ const std::array<ValueOption, 10> kValueOptions = {{
      [](std::string_view v, Args &a) { return readNumber(v, a.timeoutMs, 1, 3600 * 1000); }},
     {"--camera",
      [](std::string_view v, Args &a) { return readNumber(v, a.camera, 1, sim::kMaxCameras); }},
+    {"--resend-ms",
+     [](std::string_view v, Args &a) { return readNumber(v, a.resendMs, 1, 60 * 1000); }},
 }};
 
 }  // namespace

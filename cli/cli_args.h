@@ -1,7 +1,7 @@
 // The command line of quelvane-cli's subcommands, read without touching the outside world.
 //   quelvane-cli SUBCOMMAND [--port DEVICE | --simulate N [--fault K:KIND]...] [--baud N]
-//                [--timeout MS] [--camera N] [--all] [--list] [--json] [--out FILE]
-//                [--golden FILE] [--snapshot FILE] [--junit FILE] [ARG...]
+//                [--timeout MS] [--resend-ms MS] [--camera N] [--all] [--list] [--json]
+//                [--out FILE] [--golden FILE] [--snapshot FILE] [--junit FILE] [ARG...]
 #pragma once
 
 #include <string>
@@ -20,11 +20,12 @@ inline constexpr int kCannotDo = 2;  // bad usage or input, port or file problem
 inline constexpr int kDefaultTimeoutMs = 1000;
 
 struct Args {
-    std::string port;        // a device path
+    std::string port;        // a device path, or udp:HOST[:PORT] / tcp:HOST:PORT
     int simulate = 0;        // cameras of the in-process chain; 0: use --port
     sim::ChainConfig chain;  // the in-process chain's settings and faults
     long baud = 9600;
     int timeoutMs = kDefaultTimeoutMs;
+    int resendMs = 300;    // network links: a message unanswered this long is sent once more
     int camera = 0;        // 0: not given
     std::string out;       // the snapshot file to write
     std::string golden;    // the golden snapshot file

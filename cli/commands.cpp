@@ -9,12 +9,15 @@ namespace {
 
 constexpr const char *kLineOptions = R"(
 Line (one of):
-  --port DEVICE      the serial device, by its path (/dev/ttyUSB0, /dev/pts/3)
+  --port DEVICE      the serial device, by its path (/dev/ttyUSB0, /dev/pts/3), or a
+                     network camera: udp:HOST[:PORT] (VISCA over IP, port 52381 unless
+                     given) or tcp:HOST:PORT (raw VISCA bytes)
   --simulate N       a simulated chain of N cameras (1..7) inside this program
   --fault K:KIND     with --simulate: give camera K a fault, as quelvane-sim takes it
                      (silent, late=MS, drop=P, wrong=A, garbage, split); may be repeated
   --baud N           line speed (default 9600)
   --timeout MS       wait this long for each reply of the camera (default 1000)
+  --resend-ms MS     udp: send a message unanswered this long once more (default 300)
 )";
 
 constexpr const char *kExitStatus = R"(

@@ -1,6 +1,7 @@
 #include "cli/line_source.h"
 
 #include <exception>
+#include <iostream>
 
 #include "platform/transport.h"
 #include "sim/pty/pty_driver.h"
@@ -26,10 +27,16 @@ bool LineSource::open(const Args &args, std::string &error) {
         }
         device = simulator_->devicePath();
     }
-    line_ = std::make_unique<station::LineSession>(platform::makeSerialTransport());
+    auto transport = platform::makeTransport(device);
+    // What a network link has to say (bad datagrams, resends) goes beside the results.
+    transport->onNotice = [](const std::string &text) {
+        std::cerr << "quelvane-cli: " << text << std::endl;
+    };
+    line_ = std::make_unique<station::LineSession>(std::move(transport));
     platform::LineSettings settings;
     settings.device = device;
     settings.baudRate = args.baud;
+    settings.replyTimeoutMs = args.resendMs;
     std::string why;
     if (line_->open(settings, why)) return true;
     error = "cannot open " + device + ": " + why;

@@ -40,6 +40,16 @@ std::function<void(int, const std::string &)> &lostHandler() {
     return handler;
 }
 
+std::function<void(int, const std::string &)> &noticeHandler() {
+    static std::function<void(int, const std::string &)> handler;
+    return handler;
+}
+
+int &networkReplyTimeoutMs() {
+    static int milliseconds = platform::LineSettings{}.replyTimeoutMs;
+    return milliseconds;
+}
+
 PortRec *openPort(int n) {
     auto it = ports().find(n);
     return it != ports().end() && it->second.line && it->second.line->isOpen() ? &it->second
@@ -138,6 +148,14 @@ void setPortLostHandler(std::function<void(int, const std::string &)> handler) {
     lostHandler() = std::move(handler);
 }
 
+void setPortNoticeHandler(std::function<void(int, const std::string &)> handler) {
+    noticeHandler() = std::move(handler);
+}
+
+void setNetworkReplyTimeout(int milliseconds) {
+    networkReplyTimeoutMs() = milliseconds;
+}
+
 }  // namespace platform
 
 int OpenComConfig(int portNumber, const char *deviceName, long baudRate, int parity, int dataBits,
@@ -149,14 +167,20 @@ int OpenComConfig(int portNumber, const char *deviceName, long baudRate, int par
     s.parity = parity;
     s.dataBits = dataBits;
     s.stopBits = stopBits;
+    s.replyTimeoutMs = networkReplyTimeoutMs();
     auto line = lineMap().count(portNumber)
                     ? platform::makeInProcessTransport(lineMap()[portNumber])
-                    : platform::makeSerialTransport();
+                    : platform::makeTransport(s.device);
     if (!line->open(s)) return kCannotOpen;
     line->onReadyRead = [portNumber] { notify(portNumber); };
     line->onLost = [portNumber](const std::string &why) {
         platform::EventRelay::instance().post([portNumber, why] {
             if (lostHandler()) lostHandler()(portNumber, why);
+        });
+    };
+    line->onNotice = [portNumber](const std::string &text) {
+        platform::EventRelay::instance().post([portNumber, text] {
+            if (noticeHandler()) noticeHandler()(portNumber, text);
         });
     };
     PortRec &rec = ports()[portNumber];

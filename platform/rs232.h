@@ -38,5 +38,10 @@ bool parsePortMapping(const std::string &text, int &portNumber, std::string &dev
 // Told (from the event loop, after the port was closed) when an open port's device
 // went away.
 void setPortLostHandler(std::function<void(int portNumber, const std::string &why)> handler);
+// Told (from the event loop) what a network port has to say: bad datagrams, resends,
+// reconnections.
+void setPortNoticeHandler(std::function<void(int portNumber, const std::string &text)> handler);
+// How long a network port waits for a reply before it sends a message once more.
+void setNetworkReplyTimeout(int milliseconds);
 
 }  // namespace platform

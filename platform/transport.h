@@ -1,7 +1,9 @@
 // One serial line behind the numbered-port operations. Two backends: a QSerialPort for
 // real devices and pseudo-terminals, and an in-process line for a peer living in the
 // same program (the built-in camera chain where no pseudo-terminal exists, and faults
-// a pseudo-terminal cannot produce, such as a short write).
+// a pseudo-terminal cannot produce, such as a short write). A device name of the form
+// "udp:HOST[:PORT]" or "tcp:HOST:PORT" opens a network link instead (net/), which hands
+// up and takes the same bytes a serial line would.
 #pragma once
 #include <cstdint>
 #include <deque>
@@ -17,6 +19,8 @@ struct LineSettings {
     int parity = 0;  // 0 none, 1 odd, 2 even
     int dataBits = 8;
     int stopBits = 1;
+    // Network links: a message without a reply this long is sent once more, then reported.
+    int replyTimeoutMs = 300;
 };
 
 class Transport {
@@ -34,6 +38,9 @@ public:
 
     std::function<void()> onReadyRead;                // characters arrived
     std::function<void(const std::string &)> onLost;  // the device went away; already closed
+    // Something about the link worth a line in the log that is no loss: a bad datagram, a
+    // message sent again, a connection lost and made again. Serial lines say nothing here.
+    std::function<void(const std::string &)> onNotice;
 };
 
 // The host side and the peer side of an in-process line.
@@ -58,6 +65,9 @@ private:
 };
 
 std::unique_ptr<Transport> makeSerialTransport();
+// The transport a device name asks for: a network link for "udp:..." and "tcp:...", else
+// a serial line. Defined with the network links (net/transport_by_name.cpp).
+std::unique_ptr<Transport> makeTransport(const std::string &device);
 // A busy serial line rests between reads, so that many small arrivals cost one wake-up.
 // Explicit event processing ends every rest first: bytes that arrived during a wait's
 // pause are told to the receive callback at that processing, as on a quiet line.

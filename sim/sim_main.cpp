@@ -1,5 +1,7 @@
-// quelvane-sim: serves a simulated VISCA camera chain on a pseudo-terminal.
-// Prints the device path on the first line, then serves until SIGINT or SIGTERM.
+// quelvane-sim: serves a simulated VISCA camera chain on a pseudo-terminal, or its cameras
+// on the network (--udp, --tcp), one endpoint each.
+// Prints the device path (or one device name per camera) first, then serves until SIGINT
+// or SIGTERM.
 #include <csignal>
 #include <cstdio>
 #include <iostream>
@@ -8,6 +10,7 @@
 #include <vector>
 
 #include "sim/engine/options.h"
+#include "sim/net/net_driver.h"
 #include "sim/pty/pty_driver.h"
 #include "sim/sim_version.h"
 
@@ -50,6 +53,15 @@ int main(int argc, char **argv) {
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
     try {
+        if (parsed.options.net.kind != sim::NetKind::None) {
+            sim::NetDriver driver(parsed.options.config, parsed.options.net);
+            for (const std::string &name : driver.deviceNames())
+                std::cout << name << "\n";
+            std::cout << std::flush;
+            while (stopRequested == 0)
+                driver.pump(100);
+            return 0;
+        }
         sim::PtyDriver driver(parsed.options.config);
         if (parsed.options.trace) driver.setTrace(printTrace);
         std::cout << driver.devicePath() << std::endl;

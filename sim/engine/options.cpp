@@ -46,12 +46,24 @@ const std::array<FaultKind, 6> kFaultKinds = {{
     {"split", false, [](std::string_view, CameraFault &f) { return f.split = true; }},
 }};
 
+// "[HOST:]PORT" of --udp and --tcp; the host is an IPv4 address (loopback by default).
+bool readEndpoint(std::string_view text, NetKind kind, SimOptions &o) {
+    const auto colon = text.rfind(':');
+    if (colon != std::string_view::npos) o.net.host = std::string(text.substr(0, colon));
+    const std::string_view port = colon == std::string_view::npos ? text : text.substr(colon + 1);
+    unsigned value = 0;
+    if (!readNumber(port, value) || value > 65535 || o.net.host.empty()) return false;
+    o.net.kind = kind;
+    o.net.port = static_cast<std::uint16_t>(value);
+    return true;
+}
+
 struct ValueOption {
     std::string_view name;
     std::function<bool(std::string_view value, SimOptions &options)> set;
 };
 
-const std::array<ValueOption, 5> kValueOptions = {{
+const std::array<ValueOption, 10> kValueOptions = {{
     {"--cameras",
      [](std::string_view v, SimOptions &o) {
          return readNumber(v, o.config.cameras) && o.config.cameras >= 1 &&
@@ -67,6 +79,16 @@ const std::array<ValueOption, 5> kValueOptions = {{
      }},
     {"--seed", [](std::string_view v, SimOptions &o) { return readNumber(v, o.config.seed); }},
     {"--fault", [](std::string_view v, SimOptions &o) { return applyFault(v, o.config).empty(); }},
+    {"--udp", [](std::string_view v, SimOptions &o) { return readEndpoint(v, NetKind::Udp, o); }},
+    {"--tcp", [](std::string_view v, SimOptions &o) { return readEndpoint(v, NetKind::Tcp, o); }},
+    {"--udp-loss",
+     [](std::string_view v, SimOptions &o) { return readProbability(v, o.net.lossProbability); }},
+    {"--udp-reorder", [](std::string_view v,
+                         SimOptions &o) { return readProbability(v, o.net.reorderProbability); }},
+    {"--tcp-reset",
+     [](std::string_view v, SimOptions &o) {
+         return readNumber(v, o.net.resetEvery) && o.net.resetEvery >= 1;
+     }},
 }};
 
 }  // namespace
@@ -151,12 +173,22 @@ Options:
                        wrong=A      replies with the header of address A
                        garbage      sends a few stray bytes before every reply
                        split        writes every reply one byte at a time
+  --udp [HOST:]PORT  serve the cameras on the network instead, with VISCA over IP:
+                     camera K (1..N) at address 1 of udp:HOST:PORT+K-1 (HOST an IPv4
+                     address, default 127.0.0.1; PORT 0: ports the system picks).
+                     Prints one device name per camera, then serves
+  --tcp [HOST:]PORT  the same with raw VISCA bytes over TCP (tcp:HOST:PORT+K-1)
+  --udp-loss P       udp: lose each datagram, in or out, with probability P (0..1)
+  --udp-reorder P    udp: hold a reply back with probability P; it goes after the next
+  --tcp-reset N      tcp: cut the reply to every Nth message by resetting the connection
   --trace            print every message received and sent, with a time stamp in ms
+                     (on the pseudo-terminal only)
                      and what it means ("Power inquiry", "Power: on")
   --help             show this text
   --version          print the version and exit
 
 Example: quelvane-sim --cameras 3 --fault 2:silent --fault 3:late=200
+         quelvane-sim --cameras 2 --udp 52381 --udp-loss 0.1
 )";
 }
 

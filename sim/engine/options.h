@@ -1,6 +1,7 @@
 // Command-line options of quelvane-sim, parsed without touching the outside world.
 //   --cameras N  --ack-ms MS  --done-ms MS  --seed N  --trace  --help  --version
 //   --fault K:silent | K:late=MS | K:drop=P | K:wrong=A | K:garbage | K:split
+//   --udp [HOST:]PORT | --tcp [HOST:]PORT  --udp-loss P  --udp-reorder P  --tcp-reset N
 #pragma once
 
 #include <string>
@@ -8,11 +9,13 @@
 #include <vector>
 
 #include "sim/engine/chain_config.h"
+#include "sim/net/net_config.h"
 
 namespace sim {
 
 struct SimOptions {
     ChainConfig config;
+    NetConfig net;  // kind None: the chain is served on a pseudo-terminal
     bool trace = false;
     bool help = false;
     bool version = false;

@@ -28,20 +28,9 @@ timespec toTimespec(TimeMs ms) {
 }  // namespace
 
 PtyDriver::PtyDriver(const ChainConfig &config)
-    : chain_(config), epoch_(std::chrono::steady_clock::now()) {
-    int fds[2];
-    if (pipe2(fds, O_NONBLOCK | O_CLOEXEC) != 0) {
-        throw std::system_error(errno, std::generic_category(), "pipe2");
-    }
-    wakeRead_ = fds[0];
-    wakeWrite_ = fds[1];
-}
+    : chain_(config), epoch_(std::chrono::steady_clock::now()) {}
 
-PtyDriver::~PtyDriver() {
-    stop();
-    close(wakeRead_);
-    close(wakeWrite_);
-}
+PtyDriver::~PtyDriver() { stop(); }
 
 TimeMs PtyDriver::nowMs() const {
     const auto elapsed = std::chrono::steady_clock::now() - epoch_;
@@ -49,30 +38,16 @@ TimeMs PtyDriver::nowMs() const {
 }
 
 void PtyDriver::start() {
-    if (running()) return;
-    stopping_ = false;
-    thread_ = std::thread([this] {
-        while (!stopping_)
-            pump(1000);
-    });
+    serving_.start([this] { pump(1000); });
 }
 
-void PtyDriver::stop() {
-    if (!running()) return;
-    stopping_ = true;
-    const char wake = 1;
-    [[maybe_unused]] const auto written = write(wakeWrite_, &wake, 1);
-    thread_.join();
-    char drain[16];
-    while (read(wakeRead_, drain, sizeof drain) > 0) {
-    }
-}
+void PtyDriver::stop() { serving_.stop(); }
 
 void PtyDriver::pump(TimeMs maxWaitMs) {
     emitDue();
     TimeMs waitMs = maxWaitMs;
     if (const auto next = chain_.nextEventTime()) waitMs = std::min(waitMs, *next - nowMs());
-    pollfd fds[2] = {{device_.masterFd(), POLLIN, 0}, {wakeRead_, POLLIN, 0}};
+    pollfd fds[2] = {{device_.masterFd(), POLLIN, 0}, {serving_.wakeFd(), POLLIN, 0}};
     if (!output_.empty()) fds[0].events |= POLLOUT;
     const timespec timeout = toTimespec(waitMs);
     if (ppoll(fds, 2, &timeout, nullptr) <= 0) {

@@ -19,6 +19,7 @@
 
 #include "sim/engine/chain.h"
 #include "sim/pty/pty_device.h"
+#include "sim/pty/serving_thread.h"
 #include "visca/decoder.h"
 #include "visca/framer.h"
 
@@ -53,7 +54,7 @@ public:
 
     void start();  // serve on an own thread
     void stop();   // ask the thread to finish and join it; safe to call twice
-    bool running() const { return thread_.joinable(); }
+    bool running() const { return serving_.running(); }
 
     // One round on the caller's thread: waits up to maxWaitMs for input or a due reply,
     // then handles whatever is ready. Do not mix with start().
@@ -81,10 +82,7 @@ private:
     std::size_t outputOffset_ = 0;                  // bytes of output_.front() already sent
     std::size_t outputBytes_ = 0;
     std::chrono::steady_clock::time_point epoch_;
-    int wakeRead_ = -1;
-    int wakeWrite_ = -1;
-    std::atomic<bool> stopping_{false};
-    std::thread thread_;
+    ServingThread serving_;
 };
 
 }  // namespace sim

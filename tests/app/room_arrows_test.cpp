@@ -69,6 +69,8 @@ INSTANTIATE_TEST_SUITE_P(Rooms, RoomArrows, ::testing::Values(
                                       "resources", "sim", "feed", "cli"},                 {}},
     RoomCase{"Snapshot", "snapshot", {"app", "protocol", "panels", "burnin", "projects",
                                       "resources", "sim", "feed", "cli"},                 {}},
+    RoomCase{"Net",      "net",      {"app", "protocol", "panels", "burnin", "projects",
+                                      "resources", "sim", "feed", "cli", "station"},      {}},
     RoomCase{"Cli",      "cli",      {"app", "panels", "burnin", "projects", "resources"}, {}},
     RoomCase{"Visca",    "visca",    {"app", "protocol", "panels", "burnin", "projects",
                                       "resources", "platform", "sim", "feed"},            {}}),

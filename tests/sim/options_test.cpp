@@ -22,7 +22,10 @@ struct GoodCase {
 };
 
 const GoodCase kGood[] = {
-    {"", [](const SimOptions &o) { return o.config.cameras == 1 && !o.trace && !o.help && !o.version; }},
+    {"",
+     [](const SimOptions &o) {
+         return o.config.cameras == 1 && !o.trace && !o.help && !o.version;
+     }},
     {"--cameras 7", [](const SimOptions &o) { return o.config.cameras == 7; }},
     {"--ack-ms 0 --done-ms 12.5",
      [](const SimOptions &o) { return o.config.ackDelayMs == 0 && o.config.completionMs == 12.5; }},
@@ -37,6 +40,20 @@ const GoodCase kGood[] = {
     {"--fault 2:wrong=1", [](const SimOptions &o) { return o.config.faults[1].wrongAddress == 1; }},
     {"--fault 1:garbage", [](const SimOptions &o) { return o.config.faults[0].garbage; }},
     {"--fault 7:split", [](const SimOptions &o) { return o.config.faults[6].split; }},
+    {"--udp 52381",
+     [](const SimOptions &o) {
+         return o.net.kind == NetKind::Udp && o.net.port == 52381 && o.net.host == "127.0.0.1";
+     }},
+    {"--tcp 127.0.0.2:5678",
+     [](const SimOptions &o) {
+         return o.net.kind == NetKind::Tcp && o.net.port == 5678 && o.net.host == "127.0.0.2";
+     }},
+    {"--udp 0 --udp-loss 0.25 --udp-reorder 0.5",
+     [](const SimOptions &o) {
+         return o.net.port == 0 && o.net.lossProbability == 0.25 && o.net.reorderProbability == 0.5;
+     }},
+    {"--tcp 0 --tcp-reset 3", [](const SimOptions &o) { return o.net.resetEvery == 3; }},
+    {"", [](const SimOptions &o) { return o.net.kind == NetKind::None; }},
     {"--fault 1:split --fault 1:late=5",
      [](const SimOptions &o) {
          return o.config.faults[0].split && o.config.faults[0].lateMs == 5;
@@ -74,6 +91,10 @@ const BadCase kBad[] = {
     {"--fault 1:silent=1", "bad value"},
     {"--fault 1:sleepy", "unknown fault 'sleepy'"},
     {"--verbose", "unknown argument '--verbose'"},
+    {"--udp 70000", "bad value '70000' for --udp"},
+    {"--tcp :80", "bad value ':80' for --tcp"},
+    {"--udp-loss 2", "bad value '2' for --udp-loss"},
+    {"--tcp-reset 0", "bad value '0' for --tcp-reset"},
 };
 
 TEST(SimOptions, BadArgumentsExplain) {
@@ -87,8 +108,9 @@ TEST(SimOptions, BadArgumentsExplain) {
 
 TEST(SimOptions, HelpNamesEveryOptionAndFault) {
     const std::string usage = usageText();
-    for (const char *word : {"--cameras", "--ack-ms", "--done-ms", "--seed", "--fault", "--trace",
-                             "--help", "--version", "silent", "late=", "drop=", "wrong=", "garbage", "split"}) {
+    for (const char *word :
+         {"--cameras", "--ack-ms", "--done-ms", "--seed", "--fault", "--trace", "--help",
+          "--version", "silent", "late=", "drop=", "wrong=", "garbage", "split"}) {
         EXPECT_NE(usage.find(word), std::string::npos) << word;
     }
 }

@@ -1,0 +1,38 @@
+// What the network links share: the bytes received and not yet read, held as a serial line
+// holds them, the host named and resolved, and the notices told to the owner. The links
+// hand up and take exactly the bytes of VISCA messages, so whatever reads a serial line
+// reads them unchanged.
+#pragma once
+
+#include <QHostAddress>
+#include <deque>
+#include <string>
+
+#include "net/device_name.h"
+#include "platform/transport.h"
+
+namespace net {
+
+class NetLink : public platform::Transport {
+public:
+    long queued() override;
+    long read(char *buffer, long count) override;
+    void flushInput() override { received_.clear(); }
+    void flushOutput() override {}
+    std::string errorText() const override { return error_; }
+
+protected:
+    // Parses the name and finds the host's address; false (and errorText) when either fails.
+    bool resolve(const platform::LineSettings &settings, Scheme scheme);
+    void take(const std::uint8_t *bytes, std::size_t count, bool tell = true);
+    void notice(const std::string &text);
+    bool fail(const std::string &why);
+
+    std::string device_;
+    QHostAddress address_;
+    std::uint16_t port_ = 0;
+    std::string error_;
+    std::deque<char> received_;
+};
+
+}  // namespace net

@@ -1,0 +1,109 @@
+// The application's link to a camera on the network: port 1 named udp:... or tcp:... on
+// the command line, served by the simulator on 127.0.0.1. A panel command and an inquiry
+// go out and their replies come into the log exactly as over a serial line; what the
+// network has to say (a bad datagram, a lost connection) comes into the log beside them.
+#include "app/quelvane.h"
+#include "platform/rs232.h"
+#include "platform/ui.h"
+#include "resources/inquiry_panel.h"
+#include "resources/main_panel.h"
+#include "resources/panel_ids.h"
+#include "resources/zoom_panel.h"
+#include "sim/net/net_driver.h"
+#include "tests/support/app_fixture.h"
+#include "tests/support/fake_net_camera.h"
+
+namespace {
+
+struct NetCase {
+    const char *name;
+    sim::NetKind kind;
+};
+
+void PrintTo(const NetCase &c, std::ostream *os) {
+    *os << c.name;
+}
+
+class NetworkLink : public support::AppFixture, public ::testing::WithParamInterface<NetCase> {
+protected:
+    void SetUp() override {
+        AppFixture::SetUp();
+        sim::NetConfig net;
+        net.kind = GetParam().kind;
+        driver_ = std::make_unique<sim::NetDriver>(sim::ChainConfig{}, net);
+        driver_->start();
+        platform::mapPortToDevice(1, driver_->deviceNames().front());
+    }
+    void TearDown() override {
+        AppFixture::TearDown();
+        driver_.reset();
+    }
+    bool logHas(const std::string &text) {
+        return waitFor([&] { return log().find(text) != std::string::npos; }, 5000);
+    }
+    std::unique_ptr<sim::NetDriver> driver_;
+};
+
+TEST_P(NetworkLink, PanelCommandIsAcknowledgedAndCompletedInTheLog) {
+    connect();
+    commit(panel(PANEL_ZOOM), ZOOM_TELE);
+    ASSERT_TRUE(logHas("90 51 FF")) << log();
+    const std::string text = log();
+    EXPECT_NE(text.find("Send : 81  01  04  07  02  FF"), std::string::npos) << text;
+    EXPECT_LT(text.find("Send : 81  01  04  07  02  FF"), text.find("90 41 FF")) << text;
+}
+
+TEST_P(NetworkLink, InquiryIsAnsweredInTheLog) {
+    connect();
+    commit(panel(PANEL_INQUIRY), INQ_ZOOM_POS);
+    ASSERT_TRUE(logHas("90 50 00 00 00 00 FF")) << log();
+    EXPECT_NE(log().find("Send : 81  09  04  47  FF"), std::string::npos) << log();
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Links, NetworkLink, ::testing::Values(
+    NetCase{"Udp", sim::NetKind::Udp},
+    NetCase{"Tcp", sim::NetKind::Tcp}),
+    [](const auto &info) { return std::string(info.param.name); });
+// clang-format on
+
+class NetworkLinkFaults : public support::AppFixture {};
+
+TEST_F(NetworkLinkFaults, ABadDatagramIsToldInTheLogAndTheReplyStillArrives) {
+    support::FakeUdpCamera camera;
+    platform::mapPortToDevice(1, camera.deviceName());
+    connect();
+    ASSERT_TRUE(camera.receive().has_value());  // the reset of the sequence numbers
+    commit(panel(PANEL_INQUIRY), INQ_ZOOM_POS);
+    ASSERT_TRUE(camera.receive().has_value());
+    camera.send(support::hex("01 11 00 09 00 00 00 00 90 50"));
+    camera.send(support::hex("01 11 00 07 00 00 00 00 90 50 00 00 00 00 FF"));
+    ASSERT_TRUE(
+        waitFor([this] { return log().find("90 50 00 00 00 00 FF") != std::string::npos; }, 5000))
+        << log();
+    const std::string notice = "ComPort 1: " + camera.deviceName() +
+                               ": length mismatch: the header announces 9 bytes, 2 follow: "
+                               "datagram dropped";
+    ASSERT_TRUE(waitFor([&] { return log().find(notice) != std::string::npos; }, 5000)) << log();
+}
+
+TEST_F(NetworkLinkFaults, AConnectionResetIsToldAndMadeAgain) {
+    sim::NetConfig net;
+    net.kind = sim::NetKind::Tcp;
+    net.resetEvery = 1;
+    sim::NetDriver driver(sim::ChainConfig{}, net);
+    driver.start();
+    platform::mapPortToDevice(1, driver.deviceNames().front());
+    connect();
+    commit(panel(PANEL_INQUIRY), INQ_ZOOM_POS);
+    const std::string name = "ComPort 1: " + driver.deviceNames().front() + ": ";
+    ASSERT_TRUE(
+        waitFor([&] { return log().find(name + "connection lost (") != std::string::npos; }, 5000))
+        << log();
+    ASSERT_TRUE(waitFor(
+        [&] { return log().find(name + "connection made again") != std::string::npos; }, 5000))
+        << log();
+    EXPECT_EQ(ConnectStatus, 1);
+}
+
+}  // namespace

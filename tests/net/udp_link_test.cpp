@@ -1,0 +1,196 @@
+// The VISCA-over-IP link against a camera played by the test: the sequence reset when the
+// link opens, each message in a datagram with its number, the replies' payloads handed up
+// as serial bytes, a lost message sent once more and then reported, and every bad datagram
+// reported and dropped without harm to the good ones.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <memory>
+
+#include "platform/transport.h"
+#include "tests/support/app_fixture.h"
+#include "tests/support/fake_net_camera.h"
+
+namespace {
+
+using support::Bytes;
+using support::hex;
+using support::hexOf;
+
+void ensureApplication() {
+    static int argc = 1;
+    static char name[] = "test_net";
+    static char *argv[] = {name, nullptr};
+    if (QCoreApplication::instance() == nullptr) new QCoreApplication(argc, argv);
+}
+
+bool waitFor(const std::function<bool()> &condition, int timeoutMs = 5000) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition() && clock.elapsed() < timeoutMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return condition();
+}
+
+class UdpLinkTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ensureApplication();
+        link = platform::makeTransport(camera.deviceName());
+        link->onNotice = [this](const std::string &text) { notices.push_back(text); };
+        link->onReadyRead = [this] { ++readyReads; };
+        platform::LineSettings settings;
+        settings.device = camera.deviceName();
+        settings.replyTimeoutMs = 150;
+        ASSERT_TRUE(link->open(settings)) << link->errorText();
+        const auto reset = camera.receive();
+        ASSERT_TRUE(reset.has_value());
+        ASSERT_EQ(hexOf(*reset), "02 00 00 01 00 00 00 00 01");  // reset of the numbers
+        camera.send(hex("02 01 00 01 00 00 00 00 01"));          // acknowledged
+    }
+
+    // Writes a frame as the application does and returns the datagram that carried it.
+    std::string write(const char *frame) {
+        const Bytes bytes = hex(frame);
+        EXPECT_EQ(link->write(reinterpret_cast<const char *>(bytes.data()),
+                              static_cast<long>(bytes.size()), 1000),
+                  static_cast<long>(bytes.size()));
+        const auto d = camera.receive();
+        return d ? hexOf(*d) : "(nothing)";
+    }
+
+    std::string readAll() {
+        char buffer[256];
+        const long n = link->read(buffer, sizeof buffer);
+        return n > 0 ? hexOf(Bytes(buffer, buffer + n)) : "";
+    }
+
+    bool noticed(const std::string &text) {
+        return waitFor([&] {
+            for (const std::string &n : notices)
+                if (n == camera.deviceName() + ": " + text) return true;
+            return false;
+        });
+    }
+
+    support::FakeUdpCamera camera;
+    std::unique_ptr<platform::Transport> link;
+    std::vector<std::string> notices;
+    int readyReads = 0;
+};
+
+TEST_F(UdpLinkTest, SendsEachMessageWithTheNextNumberAndItsPayloadType) {
+    EXPECT_EQ(write("81 01 04 07 02 FF"), "01 00 00 06 00 00 00 00 81 01 04 07 02 FF");
+    EXPECT_EQ(write("81 09 04 47 FF"), "01 10 00 05 00 00 00 01 81 09 04 47 FF");
+    EXPECT_EQ(write("88 30 01 FF"), "01 20 00 04 00 00 00 02 88 30 01 FF");
+}
+
+TEST_F(UdpLinkTest, HandsUpTheRepliesAsTheBytesOfASerialLine) {
+    write("81 01 04 07 02 FF");
+    camera.send(hex("01 11 00 03 00 00 00 00 90 41 FF"));
+    camera.send(hex("01 11 00 03 00 00 00 00 90 51 FF"));
+    ASSERT_TRUE(waitFor([this] { return link->queued() == 6; }));
+    EXPECT_GE(readyReads, 1);
+    EXPECT_EQ(readAll(), "90 41 FF 90 51 FF");
+    EXPECT_TRUE(notices.empty());
+}
+
+TEST_F(UdpLinkTest, SendsALostMessageOnceMoreThenReportsATimeOut) {
+    const std::string first = write("81 09 04 00 FF");
+    const auto again = camera.receive(3000);
+    ASSERT_TRUE(again.has_value());
+    EXPECT_EQ(hexOf(*again), first);
+    EXPECT_TRUE(noticed("no reply to sequence number 0 within 150 ms: sent once more"));
+    EXPECT_TRUE(noticed("no reply to sequence number 0: time-out"));
+    EXPECT_FALSE(camera.receive(400).has_value());  // once more, not twice
+}
+
+struct BadDatagram {
+    const char *name;
+    const char *datagram;
+    const char *notice;
+};
+
+// clang-format off
+const BadDatagram kBad[] = {
+    {"Short",          "01 11 00",                          "short datagram: 3 bytes, the header alone takes 8: datagram dropped"},
+    {"LengthMismatch", "01 11 00 05 00 00 00 00 90 41 FF",  "length mismatch: the header announces 5 bytes, 3 follow: datagram dropped"},
+    {"TooLong",        "01 11 00 20 00 00 00 00 90 41 FF",  "datagram announces a payload of 32 bytes, more than 16: datagram dropped"},
+    {"UnknownType",    "01 30 00 03 00 00 00 00 90 41 FF",  "unknown payload type 0x0130: datagram dropped"},
+    {"UnknownNumber",  "01 11 00 03 00 00 00 09 90 41 FF",  "reply with unexpected sequence number 9: datagram dropped"},
+    {"CommandBack",    "01 00 00 03 00 00 00 00 81 41 FF",  "VISCA command from the camera: datagram dropped"},
+    {"SequenceError",  "02 01 00 02 00 00 00 00 0F 01",     "camera reports sequence number error"},
+};
+// clang-format on
+
+class UdpLinkBad : public UdpLinkTest, public ::testing::WithParamInterface<BadDatagram> {};
+
+TEST_P(UdpLinkBad, ReportsTheDatagramAndStillHandsUpTheGoodReply) {
+    write("81 09 04 00 FF");
+    camera.send(hex(GetParam().datagram));
+    camera.send(hex("01 11 00 04 00 00 00 00 90 50 02 FF"));
+    ASSERT_TRUE(waitFor([this] { return link->queued() == 4; }));
+    EXPECT_EQ(readAll(), "90 50 02 FF");
+    EXPECT_TRUE(noticed(GetParam().notice));
+}
+
+INSTANTIATE_TEST_SUITE_P(Datagrams, UdpLinkBad, ::testing::ValuesIn(kBad),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(UdpLinkTest, DropsTheSameReplyRepeated) {
+    write("81 09 04 00 FF");
+    camera.send(hex("01 11 00 04 00 00 00 00 90 50 02 FF"));
+    camera.send(hex("01 11 00 04 00 00 00 00 90 50 02 FF"));
+    EXPECT_TRUE(noticed("reply with repeated sequence number 0: datagram dropped"));
+    EXPECT_EQ(readAll(), "90 50 02 FF");
+}
+
+TEST_F(UdpLinkTest, ReportsAReplyOutOfOrderAndHandsItUp) {
+    write("81 09 04 00 FF");
+    write("81 09 04 47 FF");
+    camera.send(hex("01 11 00 07 00 00 00 01 90 50 01 02 03 04 FF"));
+    camera.send(hex("01 11 00 04 00 00 00 00 90 50 02 FF"));
+    EXPECT_TRUE(noticed("reply with sequence number 0 out of order"));
+    ASSERT_TRUE(waitFor([this] { return link->queued() == 11; }));
+    EXPECT_EQ(readAll(), "90 50 01 02 03 04 FF 90 50 02 FF");
+}
+
+TEST_F(UdpLinkTest, IgnoresDatagramsFromAnotherSender) {
+    write("81 09 04 00 FF");
+    camera.sendFromStranger(hex("01 11 00 04 00 00 00 00 90 50 02 FF"));
+    ASSERT_TRUE(waitFor([this] { return !notices.empty(); }));
+    EXPECT_NE(notices.front().find("ignored: not the camera"), std::string::npos)
+        << notices.front();
+    EXPECT_EQ(link->queued(), 0);
+}
+
+TEST_F(UdpLinkTest, SendsAMessageWrittenInPiecesOnceItIsWhole) {
+    const Bytes bytes = hex("81 01 04 07 02 FF");
+    EXPECT_EQ(link->write(reinterpret_cast<const char *>(bytes.data()), 3, 1000), 3);
+    EXPECT_FALSE(camera.receive(200).has_value());
+    EXPECT_EQ(link->write(reinterpret_cast<const char *>(bytes.data()) + 3, 3, 1000), 3);
+    const auto d = camera.receive();
+    ASSERT_TRUE(d.has_value());
+    EXPECT_EQ(hexOf(*d), "01 00 00 06 00 00 00 00 81 01 04 07 02 FF");
+}
+
+TEST_F(UdpLinkTest, ReportsBytesOutsideAMessageAndSendsTheMessageAfterThem) {
+    const Bytes bytes = hex("00 12 81 09 04 00 FF");
+    EXPECT_EQ(link->write(reinterpret_cast<const char *>(bytes.data()), 7, 1000), 7);
+    const auto d = camera.receive();
+    ASSERT_TRUE(d.has_value());
+    EXPECT_EQ(hexOf(*d), "01 10 00 05 00 00 00 00 81 09 04 00 FF");
+    EXPECT_TRUE(noticed("2 bytes outside a message: not sent"));
+}
+
+TEST(UdpLinkOpen, RefusesAMalformedName) {
+    ensureApplication();
+    auto link = platform::makeTransport("udp:127.0.0.1:99999");
+    platform::LineSettings settings;
+    settings.device = "udp:127.0.0.1:99999";
+    EXPECT_FALSE(link->open(settings));
+    EXPECT_EQ(link->errorText(), "bad port number '99999' (1..65535)");
+}
+
+}  // namespace

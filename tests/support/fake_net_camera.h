@@ -1,0 +1,31 @@
+// The camera end of a VISCA-over-IP link, played by a test on 127.0.0.1: it reads the
+// datagrams a link sends and sends back whatever datagrams the test writes, well formed or
+// not. Waits process events, so a link in the same thread keeps working meanwhile.
+#pragma once
+
+#include <QHostAddress>
+#include <QUdpSocket>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace support {
+
+class FakeUdpCamera {
+public:
+    FakeUdpCamera();
+    std::string deviceName() const;  // "udp:127.0.0.1:PORT"
+    // The next datagram the link sent, or nothing when none came in time.
+    std::optional<std::vector<std::uint8_t>> receive(int timeoutMs = 5000);
+    // Sends raw bytes to where the last datagram came from (or from another socket).
+    void send(const std::vector<std::uint8_t> &datagram);
+    void sendFromStranger(const std::vector<std::uint8_t> &datagram);
+
+private:
+    QUdpSocket socket_;
+    QHostAddress peer_;
+    quint16 peerPort_ = 0;
+};
+
+}  // namespace support

@@ -1,0 +1,176 @@
+// The run-in panel's recorded run: Start and Stop, the end condition and verdict rules the
+// operator chooses before starting, the per-camera results table and the state line under
+// it, and the reports written at the end of each run and on demand.
+#include <memory>
+
+#include "app/quelvane.h"
+#include "burnin/runin_control.h"
+#include "burnin/runin_report.h"
+#include "burnin/runin_table.h"
+#include "platform/row_source.h"
+#include "platform/ui.h"
+#include "resources/panel_ids.h"
+#include "resources/runin_panel.h"
+
+namespace {
+
+constexpr std::int64_t kUsPerUnit[] = {60'000'000LL, 3'600'000'000LL, 86'400'000'000LL};
+
+// Controls fixed while a run goes on: what it ends at and how it judges.
+constexpr int kSettingControls[] = {RUNIN_END,        RUNIN_DURATION,   RUNIN_DURATION_UNIT,
+                                    RUNIN_CYCLES,     RUNIN_FAIL_ERROR, RUNIN_MAX_TIMEOUTS,
+                                    RUNIN_FAIL_WRONG, RUNIN_START};
+
+int runInPanel() {
+    return FindPanel(PANEL_RUNIN);
+}
+
+int value(int control) {
+    int v = 0;
+    GetCtrlVal(runInPanel(), control, v);
+    return v;
+}
+
+burnin::RunSettings readSettings() {
+    burnin::RunSettings s;
+    switch (value(RUNIN_END)) {
+        case kRunInEndDuration: {
+            int unit = value(RUNIN_DURATION_UNIT);
+            unit = unit < kRunInMinutes || unit > kRunInDays ? kRunInHours : unit;
+            s.end.kind = burnin::EndCondition::Kind::Duration;
+            s.end.durationUs = value(RUNIN_DURATION) * kUsPerUnit[unit];
+            break;
+        }
+        case kRunInEndCycles:
+            s.end.kind = burnin::EndCondition::Kind::Cycles;
+            s.end.cycles = value(RUNIN_CYCLES);
+            break;
+        default:
+            s.end.kind = burnin::EndCondition::Kind::UntilStopped;
+    }
+    s.rules.failOnFirstError = value(RUNIN_FAIL_ERROR) != 0;
+    s.rules.maxTimeoutsPerThousand = value(RUNIN_MAX_TIMEOUTS);
+    s.rules.failOnWrongAddress = value(RUNIN_FAIL_WRONG) != 0;
+    s.rules.failOnUnconfirmedMove = false;  // the run-in asks no position back
+    return s;
+}
+
+burnin::RunInTable &table() {
+    static burnin::RunInTable rows;
+    return rows;
+}
+
+// The panel's state while idle or running: the settings fixed during a run, Stop only then.
+void showRunning(bool running) {
+    const int panel = runInPanel();
+    for (int control : kSettingControls)
+        SetCtrlAttribute(panel, control, ATTR_DIMMED, running);
+    SetCtrlAttribute(panel, RUNIN_STOP, ATTR_DIMMED, !running);
+    if (running) return;
+    const int end = value(RUNIN_END);
+    SetCtrlAttribute(panel, RUNIN_DURATION, ATTR_DIMMED, end != kRunInEndDuration);
+    SetCtrlAttribute(panel, RUNIN_DURATION_UNIT, ATTR_DIMMED, end != kRunInEndDuration);
+    SetCtrlAttribute(panel, RUNIN_CYCLES, ATTR_DIMMED, end != kRunInEndCycles);
+}
+
+std::string stateLine(const burnin::RunInRun &run) {
+    const results::RunInfo info = run.info();
+    std::string line = std::string(burnin::runStateText(info.state)) + " " +
+                       burnin::clockText(run.elapsedUs()) + " of " + info.endCondition + ", " +
+                       std::to_string(info.cycles) + " cycles, " +
+                       std::to_string(run.failedCameras()) + " of " +
+                       std::to_string(run.tallies().size()) + " cameras failed";
+    return line;
+}
+
+void refreshResults() {
+    const int panel = runInPanel();
+    SetTableSource(panel, RUNIN_RESULTS, &table());
+    TableRowsChanged(panel, RUNIN_RESULTS, 1);
+    if (const burnin::RunInRun *run = burnin::lastRunIn())
+        SetTableStatusText(panel, RUNIN_RESULTS, stateLine(*run).c_str());
+}
+
+void showRules() {
+    SetCtrlVal(runInPanel(), RUNIN_RULES, readSettings().rules.describe().c_str());
+}
+
+void writeReports(bool popup) {
+    const burnin::RunInRun *run = burnin::lastRunIn();
+    if (!run) {
+        if (popup) MessagePopup("Run-in reports", "No run has been recorded yet.");
+        return;
+    }
+    std::string written, error;
+    if (!burnin::writeRunInReports(*run, burnin::runInReportFolder(), written, error)) {
+        ShowMessage("\n Run-in report not written: %s \n", error.c_str());
+        if (popup) MessagePopup("Run-in reports", ("Not written: " + error).c_str());
+        return;
+    }
+    ShowMessage("\n Run-in report: %s \n", written.c_str());
+    if (popup) MessagePopup("Run-in reports", ("Written: " + written).c_str());
+}
+
+void listen() {
+    burnin::RunInListener l;
+    l.started = [] {
+        showRunning(true);
+        refreshResults();
+    };
+    l.failed = [](int) { refreshResults(); };
+    l.ended = [] {
+        showRunning(false);
+        refreshResults();
+        writeReports(false);
+    };
+    burnin::setRunInListener(std::move(l));
+}
+
+}  // namespace
+
+int RunIn_StartRun(int, int, int event, void *, int, int) {
+    if (event != EVENT_COMMIT) return 0;
+    if (ConnectStatus != 1) {
+        MessagePopup(kPortNotConnectTitle, kPortNotConnectText);
+        return 0;
+    }
+    listen();
+    showRules();
+    std::string why;
+    if (!burnin::startRunIn(readSettings(), why)) {
+        if (!why.empty()) MessagePopup("Run-in", why.c_str());
+        return 0;
+    }
+    SetCtrlAttribute(runInPanel(), RUNIN_TIMER, ATTR_ENABLED, 1);
+    return 0;
+}
+
+int RunIn_StopRun(int, int, int event, void *, int, int) {
+    if (event != EVENT_COMMIT) return 0;
+    burnin::endRunIn(results::RunState::Stopped);
+    return 0;
+}
+
+int RunIn_RunSettings(int, int, int event, void *, int, int) {
+    if (event != EVENT_COMMIT) return 0;
+    showRules();
+    showRunning(burnin::activeRun() != nullptr);
+    return 0;
+}
+
+int RunIn_WriteReports(int, int, int event, void *, int, int) {
+    if (event != EVENT_COMMIT) return 0;
+    writeReports(true);
+    return 0;
+}
+
+int RunIn_Refresh(int, int, int event, void *, int, int) {
+    if (event != EVENT_TIMER_TICK) return 0;
+    static bool shown = false;
+    if (!shown) {
+        shown = true;
+        showRules();
+    }
+    if (burnin::activeRun() || !burnin::lastRunIn()) refreshResults();
+    return 0;
+}

@@ -83,16 +83,18 @@ std::string stateLine(const burnin::RunInRun &run) {
     return line;
 }
 
+// Under the table: the run's state, then the rules it judges by (a run's own once it has
+// started, the ones chosen for the next run before).
 void refreshResults() {
     const int panel = runInPanel();
     SetTableSource(panel, RUNIN_RESULTS, &table());
     TableRowsChanged(panel, RUNIN_RESULTS, 1);
-    if (const burnin::RunInRun *run = burnin::lastRunIn())
-        SetTableStatusText(panel, RUNIN_RESULTS, stateLine(*run).c_str());
-}
-
-void showRules() {
-    SetCtrlVal(runInPanel(), RUNIN_RULES, readSettings().rules.describe().c_str());
+    const burnin::RunInRun *run = burnin::lastRunIn();
+    const bool running = burnin::activeRun() != nullptr;
+    std::string text = run ? "Run: " + stateLine(*run) : std::string("Run: none recorded yet");
+    text += "\nVerdict rules: ";
+    text += running ? run->rules().describe() : readSettings().rules.describe();
+    SetTableStatusText(panel, RUNIN_RESULTS, text.c_str());
 }
 
 void writeReports(bool popup) {
@@ -135,7 +137,6 @@ int RunIn_StartRun(int, int, int event, void *, int, int) {
         return 0;
     }
     listen();
-    showRules();
     std::string why;
     if (!burnin::startRunIn(readSettings(), why)) {
         if (!why.empty()) MessagePopup("Run-in", why.c_str());
@@ -153,8 +154,8 @@ int RunIn_StopRun(int, int, int event, void *, int, int) {
 
 int RunIn_RunSettings(int, int, int event, void *, int, int) {
     if (event != EVENT_COMMIT) return 0;
-    showRules();
     showRunning(burnin::activeRun() != nullptr);
+    refreshResults();
     return 0;
 }
 
@@ -167,10 +168,7 @@ int RunIn_WriteReports(int, int, int event, void *, int, int) {
 int RunIn_Refresh(int, int, int event, void *, int, int) {
     if (event != EVENT_TIMER_TICK) return 0;
     static bool shown = false;
-    if (!shown) {
-        shown = true;
-        showRules();
-    }
-    if (burnin::activeRun() || !burnin::lastRunIn()) refreshResults();
+    if (burnin::activeRun() || !shown) refreshResults();
+    shown = true;
     return 0;
 }

@@ -33,7 +33,9 @@ std::string EndCondition::describe() const {
         case Kind::Cycles:
             return std::to_string(cycles) + (cycles == 1 ? " cycle" : " cycles");
         case Kind::Duration:
-            if (durationUs % kUsPerDay == 0) return std::to_string(durationUs / kUsPerDay) + " d";
+            // Up to a week in hours ("72 h"), beyond in whole days.
+            if (durationUs % kUsPerDay == 0 && durationUs > 7 * kUsPerDay)
+                return std::to_string(durationUs / kUsPerDay) + " d";
             if (durationUs % kUsPerHour == 0) return std::to_string(durationUs / kUsPerHour) + " h";
             return std::to_string(durationUs / kUsPerMinute) + " min";
         case Kind::UntilStopped:

@@ -11,7 +11,7 @@ namespace {
 // clang-format off
 constexpr platform::TableColumn kColumns[] = {
     {"Camera",         7},
-    {"Unit",          16},
+    {"Unit",          30},
     {"Sent",           8},
     {"Acked in time",  8},
     {"Completed",      8},
@@ -20,7 +20,7 @@ constexpr platform::TableColumn kColumns[] = {
     {"Wrong addr.",    7},
     {"No ack",         6},
     {"Garbage",        7},
-    {"Ack ms min/med/p99/max", 22},
+    {"Ack ms min/med/p99/max", 34},
     {"Verdict",        6},
     {"First failure",  0},
 };
@@ -36,10 +36,20 @@ std::string ms(std::int64_t us) {
     return text;
 }
 
+std::string packed(const std::string &hex) {
+    std::string text;
+    for (char ch : hex)
+        if (ch != ' ') text += ch;
+    return text;
+}
+
+// "v 0020040E010002 id 00000000": the answers' bytes, packed.
 std::string unitText(const results::Unit &unit) {
-    if (unit.version.empty() && unit.id.empty()) return "(no identity)";
-    if (unit.id.empty()) return "v " + unit.version;
-    return "id " + unit.id + (unit.version.empty() ? "" : ", v " + unit.version);
+    if (unit.version.empty() && unit.id.empty()) return "(did not answer)";
+    std::string text;
+    if (!unit.version.empty()) text = "v " + packed(unit.version);
+    if (!unit.id.empty()) text += (text.empty() ? "id " : " id ") + packed(unit.id);
+    return text;
 }
 
 }  // namespace

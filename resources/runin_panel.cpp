@@ -61,11 +61,10 @@ const ControlDesc kControls[] = {
     toggle(RUNIN_FAIL_WRONG, "failwrong", "Fail at a reply from another address",
            RunIn_RunSettings, G_RULES, 1,
            "A camera whose command is answered with another camera's header fails"),
-    dimmed(text(RUNIN_RULES, "rules", "Rules in force", nullptr, G_RULES, 200,
-                "The verdict rules of the run, chosen before it starts")),
     [] { ControlDesc c = button(RUNIN_RESULTS, "results", "Per-camera results", nullptr, G_RESULTS,
                                 "One row per camera: commands sent and their outcomes, "
-                                "latencies in ms, verdict and the first failure");
+                                "latencies in ms, verdict and the first failure; under it the "
+                                "run's state and the verdict rules in force");
          c.kind = CtrlKind::Table; return c; }(),
     timer(RUNIN_REFRESH, "refresh", "Results refresh", RunIn_Refresh, 1000, true),
 };

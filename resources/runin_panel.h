@@ -18,10 +18,9 @@ enum RunInPanelControl {
     RUNIN_FAIL_ERROR = 12,
     RUNIN_MAX_TIMEOUTS = 13,
     RUNIN_FAIL_WRONG = 14,
-    RUNIN_RULES = 15,
-    RUNIN_RESULTS = 16,
-    RUNIN_REPORT = 17,
-    RUNIN_REFRESH = 18,  // timer: the results table and the run's state line
+    RUNIN_RESULTS = 15,  // its status lines: the run's state and the verdict rules
+    RUNIN_REPORT = 16,
+    RUNIN_REFRESH = 17,  // timer: the results table and its status lines
 };
 
 // Ring values of how a recorded run ends, and of the duration's unit.

@@ -2,6 +2,7 @@
 
 #include "app/quelvane.h"
 #include "burnin/run_clock.h"
+#include "burnin/runin_recording.h"
 #include "burnin/runin_run.h"
 #include "platform/ui.h"
 #include "platform/util.h"
@@ -34,12 +35,18 @@ bool carryOnAfterLoss(const char *what, bool (*stop)()) {
     ShowMessage("\n Port lost: %s paused until it is back \n", what);
     ++pauseDepth;
     // A recorded run's time stands while the port is away.
-    if (RunInRun *run = activeRun()) run->portLost(true);
+    if (RunInRun *run = activeRun()) {
+        run->portLost(true);
+        recordProgress(*run, true);
+    }
     while (lost() && !platform::quitRequested() && !(stop && stop())) {
         runClock().pause(kSlice);
         ProcessSystemEvents();
     }
-    if (RunInRun *run = activeRun()) run->portLost(false);
+    if (RunInRun *run = activeRun()) {
+        run->portLost(false);
+        recordProgress(*run, true);
+    }
     --pauseDepth;
     if (platform::quitRequested()) return false;
     if (ConnectStatus != 0) {

@@ -1,11 +1,13 @@
 #include "burnin/runin_control.h"
 
 #include <memory>
+#include <optional>
 
 #include "app/quelvane.h"
 #include "app/reply_receiver.h"
 #include "app/session.h"
 #include "burnin/runin.h"
+#include "burnin/runin_recording.h"
 #include "platform/rs232.h"
 #include "platform/ui.h"
 #include "protocol/command_frame.h"
@@ -25,6 +27,12 @@ constexpr std::int64_t kReplyBudgetUs = 10'000'000;  // 100 polls, 0.1 s apart
 
 std::unique_ptr<RunInRun> &lastRun() {
     static std::unique_ptr<RunInRun> run;
+    return run;
+}
+
+// The interrupted run shown, as the store holds it, until it is resumed or a run starts.
+std::optional<results::StoredRun> &interrupted() {
+    static std::optional<results::StoredRun> run;
     return run;
 }
 
@@ -68,37 +76,86 @@ results::Unit identifyCamera(int address) {
     return unit;
 }
 
-bool startRunIn(const RunSettings &settings, std::string &why) {
+namespace {
+
+// The device check a start or resume begins with; the cameras counted, 0 after `why`.
+int checkDevices(std::string &why) {
     if (RunInRun *run = lastRun().get(); run && !run->finished()) {
         why = "A run is under way; stop it first.";
-        return false;
+        return 0;
     }
     RunIn_ChkDevices(0, 0, 0, nullptr, 0, 0);
-    if (platform::quitRequested()) return false;
-    if (gs32RunIn_DevNum < 1) {
-        why = "No camera answered the device check; the run did not start.";
-        return false;
-    }
-    std::vector<results::Unit> units;
-    for (int address = 1; address <= gs32RunIn_DevNum; ++address)
-        units.push_back(identifyCamera(address));
+    if (platform::quitRequested()) return 0;
+    if (gs32RunIn_DevNum < 1) why = "No camera answered the device check; the run did not start.";
+    return gs32RunIn_DevNum;
+}
+
+// The run goes: the step machine from its start, the run told to its listeners.
+void go(std::unique_ptr<RunInRun> run) {
+    interrupted().reset();
     setActiveRun(nullptr);
-    lastRun() = std::make_unique<RunInRun>(settings.end, settings.rules, std::move(units),
-                                           runClock(), kReplyBudgetUs);
+    lastRun() = std::move(run);
     lastRun()->onFirstFailure = [](int address) {
+        if (RunInRun *r = activeRun()) recordProgress(*r, true);
         if (listener().failed) listener().failed(address);
     };
     setActiveRun(lastRun().get());
     gs32_RunInStep = 0;
     gs32_RunInStepTicks = 0;
     if (listener().started) listener().started();
+}
+
+}  // namespace
+
+bool startRunIn(const RunSettings &settings, std::string &why) {
+    const int cameras = checkDevices(why);
+    if (cameras < 1) return false;
+    std::vector<results::Unit> units;
+    for (int address = 1; address <= cameras; ++address)
+        units.push_back(identifyCamera(address));
+    auto run = std::make_unique<RunInRun>(settings.end, settings.rules, std::move(units),
+                                          runClock(), kReplyBudgetUs);
+    recordStart(*run);
+    go(std::move(run));
     return true;
+}
+
+bool resumeRunIn(std::string &why) {
+    if (!interrupted()) {
+        why = "No interrupted run to resume.";
+        return false;
+    }
+    const int cameras = checkDevices(why);
+    if (cameras < 1) return false;
+    if (cameras != static_cast<int>(interrupted()->cameras.size())) {
+        why = "The chain counts " + std::to_string(cameras) + " cameras; the interrupted run had " +
+              std::to_string(interrupted()->cameras.size()) + ". It was not resumed.";
+        return false;
+    }
+    auto run = std::make_unique<RunInRun>(*interrupted(), runClock(), kReplyBudgetUs);
+    recordResume(*run);
+    go(std::move(run));
+    return true;
+}
+
+bool showInterruptedRunIn() {
+    if (lastRun()) return false;
+    interrupted() = interruptedRunIn();
+    if (!interrupted()) return false;
+    lastRun() = std::make_unique<RunInRun>(*interrupted(), runClock(), kReplyBudgetUs);
+    lastRun()->markInterrupted();
+    return true;
+}
+
+bool interruptedRunInShown() {
+    return interrupted().has_value();
 }
 
 void endRunIn(results::RunState state) {
     RunInRun *run = activeRun();
     if (!run) return;
     run->finish(state);
+    recordEnd(*run);
     setActiveRun(nullptr);
     // The cameras stop with the run; the next start sets the timer going again.
     SetCtrlAttribute(FindPanel(PANEL_RUNIN), RUNIN_TIMER, ATTR_ENABLED, 0);
@@ -109,7 +166,11 @@ void runInTickHandled(int fromStep, int toStep) {
     RunInRun *run = activeRun();
     if (!run) return;
     run->stepTaken(fromStep, toStep);
-    if (run->endReached()) endRunIn(results::RunState::Finished);
+    if (run->endReached()) {
+        endRunIn(results::RunState::Finished);
+        return;
+    }
+    recordProgress(*run);
 }
 
 RunInRun *lastRunIn() {
@@ -119,6 +180,7 @@ RunInRun *lastRunIn() {
 void resetRunIn() {
     setActiveRun(nullptr);
     lastRun().reset();
+    interrupted().reset();
 }
 
 void setRunInListener(RunInListener l) {

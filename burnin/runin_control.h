@@ -18,6 +18,13 @@ struct RunSettings {
 // The device check and the cameras' identities; false and `why` (one line) when no camera
 // answered. Needs the port open.
 bool startRunIn(const RunSettings &settings, std::string &why);
+// Goes on with the interrupted run shown (see showInterruptedRunIn): the device check must
+// count the cameras it had; false and `why` otherwise.
+bool resumeRunIn(std::string &why);
+// Shows the newest run-in the results store holds as interrupted as the last run, to be
+// resumed; false when there is none (or a run was recorded since the start).
+bool showInterruptedRunIn();
+bool interruptedRunInShown();
 // Ends the active run with this state (Stopped by the operator, Finished at its end).
 void endRunIn(results::RunState state);
 // After each handled tick of the run-in timer: counts cycles, ends a run whose end has come.

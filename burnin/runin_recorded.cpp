@@ -5,6 +5,7 @@
 
 #include "app/quelvane.h"
 #include "burnin/runin_control.h"
+#include "burnin/runin_recording.h"
 #include "burnin/runin_report.h"
 #include "burnin/runin_table.h"
 #include "platform/row_source.h"
@@ -14,6 +15,7 @@
 
 namespace {
 
+constexpr int kLooksForInterrupted = 5;
 constexpr std::int64_t kUsPerUnit[] = {60'000'000LL, 3'600'000'000LL, 86'400'000'000LL};
 
 // Controls fixed while a run goes on: what it ends at and how it judges.
@@ -66,6 +68,7 @@ void showRunning(bool running) {
     for (int control : kSettingControls)
         SetCtrlAttribute(panel, control, ATTR_DIMMED, running);
     SetCtrlAttribute(panel, RUNIN_STOP, ATTR_DIMMED, !running);
+    SetCtrlAttribute(panel, RUNIN_RESUME, ATTR_DIMMED, running || !burnin::interruptedRunInShown());
     if (running) return;
     const int end = value(RUNIN_END);
     SetCtrlAttribute(panel, RUNIN_DURATION, ATTR_DIMMED, end != kRunInEndDuration);
@@ -92,6 +95,9 @@ void refreshResults() {
     const burnin::RunInRun *run = burnin::lastRunIn();
     const bool running = burnin::activeRun() != nullptr;
     std::string text = run ? "Run: " + stateLine(*run) : std::string("Run: none recorded yet");
+    if (burnin::interruptedRunInShown())
+        text += " (a program that is gone left it; Resume run goes on with it)";
+    text += "; results store " + burnin::resultsLocation();
     text += "\nVerdict rules: ";
     text += running ? run->rules().describe() : readSettings().rules.describe();
     SetTableStatusText(panel, RUNIN_RESULTS, text.c_str());
@@ -146,6 +152,22 @@ int RunIn_StartRun(int, int, int event, void *, int, int) {
     return 0;
 }
 
+int RunIn_ResumeRun(int, int, int event, void *, int, int) {
+    if (event != EVENT_COMMIT) return 0;
+    if (ConnectStatus != 1) {
+        MessagePopup(kPortNotConnectTitle, kPortNotConnectText);
+        return 0;
+    }
+    listen();
+    std::string why;
+    if (!burnin::resumeRunIn(why)) {
+        if (!why.empty()) MessagePopup("Run-in", why.c_str());
+        return 0;
+    }
+    SetCtrlAttribute(runInPanel(), RUNIN_TIMER, ATTR_ENABLED, 1);
+    return 0;
+}
+
 int RunIn_StopRun(int, int, int event, void *, int, int) {
     if (event != EVENT_COMMIT) return 0;
     burnin::endRunIn(results::RunState::Stopped);
@@ -167,8 +189,12 @@ int RunIn_WriteReports(int, int, int event, void *, int, int) {
 
 int RunIn_Refresh(int, int, int event, void *, int, int) {
     if (event != EVENT_TIMER_TICK) return 0;
-    static bool shown = false;
-    if (burnin::activeRun() || !shown) refreshResults();
-    shown = true;
+    // The store opens on the recorder's thread; an interrupted run is looked for in the
+    // first seconds after the start.
+    static int looked = 0;
+    const bool looking = looked < kLooksForInterrupted && !burnin::lastRunIn();
+    if (looking && burnin::showInterruptedRunIn()) showRunning(false);
+    if (burnin::activeRun() || looked < kLooksForInterrupted) refreshResults();
+    ++looked;
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "burnin/runin_run.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
 
 #include "app/quelvane.h"
@@ -52,6 +53,27 @@ const char *runStateText(results::RunState state) {
     return index < std::size(kNames) ? kNames[index] : "unknown";
 }
 
+EndCondition EndCondition::fromText(const std::string &text) {
+    // clang-format off
+    struct Unit { const char *suffix; std::int64_t us; bool cycles; };
+    constexpr Unit kUnits[] = {
+        {" min", kUsPerMinute, false}, {" h", kUsPerHour, false}, {" d", kUsPerDay, false},
+        {" cycles", 1, true},          {" cycle", 1, true},
+    };
+    // clang-format on
+    EndCondition end;
+    for (const Unit &unit : kUnits) {
+        const std::string suffix = unit.suffix;
+        if (text.size() <= suffix.size() || !text.ends_with(suffix)) continue;
+        const std::int64_t amount = std::atoll(text.substr(0, text.size() - suffix.size()).c_str());
+        if (amount <= 0) break;
+        end.kind = unit.cycles ? Kind::Cycles : Kind::Duration;
+        (unit.cycles ? end.cycles : end.durationUs) = amount * unit.us;
+        break;
+    }
+    return end;
+}
+
 std::string utcNow() {
     std::time_t now = std::time(nullptr);
     std::tm tm{};
@@ -71,6 +93,26 @@ RunInRun::RunInRun(EndCondition end, results::VerdictRules rules, std::vector<re
       watch_(tallies_, replyBudgetUs),
       startUs_(clock.nowUs()),
       started_(utcNow()) {
+    listen();
+}
+
+RunInRun::RunInRun(results::StoredRun stored, RunClock &clock, std::int64_t replyBudgetUs)
+    : end_(EndCondition::fromText(stored.info.endCondition)),
+      rules_(stored.cameras.empty() ? results::VerdictRules{} : stored.cameras[0].rules()),
+      clock_(clock),
+      tallies_(std::move(stored.cameras)),
+      failedSeen_(tallies_.size(), false),
+      watch_(tallies_, replyBudgetUs),
+      startUs_(clock.nowUs() - static_cast<std::int64_t>(stored.info.elapsedSeconds * 1e6)),
+      cycles_(stored.info.cycles),
+      storeId_(stored.info.id),
+      started_(stored.info.started) {
+    for (std::size_t i = 0; i < tallies_.size(); ++i)
+        failedSeen_[i] = tallies_[i].failed();
+    listen();
+}
+
+void RunInRun::listen() {
     feedId_ = session().feed.subscribe([this](const feed::Record &record) {
         if (finished()) return;
         watch_.received(record, session().tap.counts(record.link).droppedBytes, elapsedUs());
@@ -138,6 +180,11 @@ void RunInRun::finish(results::RunState state) {
     endUs_ = elapsedUs();
     ended_ = utcNow();
     state_ = state;
+}
+
+void RunInRun::markInterrupted() {
+    endUs_ = elapsedUs();
+    state_ = results::RunState::Interrupted;
 }
 
 results::RunInfo RunInRun::info() const {

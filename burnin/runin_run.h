@@ -23,12 +23,17 @@ struct EndCondition {
     std::int64_t durationUs = 0;
     std::int64_t cycles = 0;
     std::string describe() const;  // "72 h", "1000 cycles", "until stopped"
+    // The condition a description tells ("72 h", "30 min", "10 d", "1000 cycles"); until
+    // stopped when it tells none.
+    static EndCondition fromText(const std::string &text);
 };
 
 class RunInRun {
 public:
     RunInRun(EndCondition end, results::VerdictRules rules, std::vector<results::Unit> units,
              RunClock &clock, std::int64_t replyBudgetUs);
+    // A stored run going on: its tallies, time and cycles as the store holds them.
+    RunInRun(results::StoredRun stored, RunClock &clock, std::int64_t replyBudgetUs);
     ~RunInRun();
     RunInRun(const RunInRun &) = delete;
     RunInRun &operator=(const RunInRun &) = delete;
@@ -42,6 +47,8 @@ public:
     bool endReached() const;
     // Ends the run: awaited replies count as lost, the state and end time are set.
     void finish(results::RunState state);
+    // A stored run shown as the store holds it: interrupted, not going on.
+    void markInterrupted();
 
     const std::vector<results::Tally> &tallies() const { return tallies_; }
     results::RunInfo info() const;
@@ -55,11 +62,16 @@ public:
     // Cameras that have failed so far, in address order.
     int failedCameras() const;
 
+    // The run's id in the results store, 0 while it has none.
+    std::int64_t storeId() const { return storeId_; }
+    void setStoreId(std::int64_t id) { storeId_ = id; }
+
     // Called once for each camera at its first failure.
     std::function<void(int address)> onFirstFailure;
 
 private:
     void afterEvent();
+    void listen();
 
     EndCondition end_;
     results::VerdictRules rules_;
@@ -73,6 +85,7 @@ private:
     std::int64_t pauseStartUs_ = -1;
     std::int64_t endUs_ = -1;
     std::int64_t cycles_ = 0;
+    std::int64_t storeId_ = 0;
     std::string started_;
     std::string ended_;
     results::RunState state_ = results::RunState::Running;

@@ -21,6 +21,7 @@ enum RunInPanelControl {
     RUNIN_RESULTS = 15,  // its status lines: the run's state and the verdict rules
     RUNIN_REPORT = 16,
     RUNIN_REFRESH = 17,  // timer: the results table and its status lines
+    RUNIN_RESUME = 18,
 };
 
 // Ring values of how a recorded run ends, and of the duration's unit.
@@ -37,6 +38,7 @@ QV_CTRL_CALLBACK(RunIn_ChkDevicesButton);
 QV_CTRL_CALLBACK(RunIn_Timer_CB);
 QV_CTRL_CALLBACK(RunIn_StartRun);
 QV_CTRL_CALLBACK(RunIn_StopRun);
+QV_CTRL_CALLBACK(RunIn_ResumeRun);
 QV_CTRL_CALLBACK(RunIn_RunSettings);  // end condition and verdict rules changed
 QV_CTRL_CALLBACK(RunIn_WriteReports);
 QV_CTRL_CALLBACK(RunIn_Refresh);

@@ -35,7 +35,8 @@ TEST(CommandLine, ParsesOptionsAndRefusesBadOnes) {
         std::vector<std::string> words = {"quelvane"};
         words.insert(words.end(), c.args.begin(), c.args.end());
         std::vector<char *> argv;
-        for (std::string &w : words) argv.push_back(w.data());
+        for (std::string &w : words)
+            argv.push_back(w.data());
         CommandLine line;
         std::string error;
         bool ok = parseCommandLine(static_cast<int>(argv.size()), argv.data(), line, error);
@@ -47,6 +48,37 @@ TEST(CommandLine, ParsesOptionsAndRefusesBadOnes) {
         }
         EXPECT_EQ(line.simulate, c.simulate) << shown;
         EXPECT_EQ(line.ports.count(1) ? line.ports.at(1) : "", c.port1) << shown;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CommandLine, ResultsNamesTheStoreAndNeedsOne) {
+    // clang-format off
+    const struct { std::vector<std::string> args; bool ok; std::string results; } cases[] = {
+        {{"--results", "/tmp/r.sqlite"},                        true,  "/tmp/r.sqlite"},
+        {{"--results", "postgresql://op@rack:5432/quelvane"},  true,  "postgresql://op@rack:5432/quelvane"},
+        {{"--results"},                                         false, ""},
+        {{"--results", "--simulate"},                           false, ""},
+        {{"--results", ""},                                     false, ""},
+    };
+    // clang-format on
+    for (const auto &c : cases) {
+        std::vector<std::string> words = {"quelvane"};
+        words.insert(words.end(), c.args.begin(), c.args.end());
+        std::vector<char *> argv;
+        for (std::string &w : words)
+            argv.push_back(w.data());
+        CommandLine line;
+        std::string error;
+        const bool ok = parseCommandLine(static_cast<int>(argv.size()), argv.data(), line, error);
+        EXPECT_EQ(ok, c.ok) << words.back() << " " << error;
+        EXPECT_EQ(line.results, c.results) << words.back();
+        if (!ok) {
+            EXPECT_FALSE(error.empty());
+        }
     }
 }
 

@@ -7,6 +7,7 @@
 #include "app/quelvane.h"
 #include "burnin/runin.h"
 #include "burnin/runin_control.h"
+#include "burnin/runin_recording.h"
 #include "burnin/runin_table.h"
 #include "burnin/virtual_chain.h"
 #include "platform/row_source.h"
@@ -35,6 +36,7 @@ protected:
     }
     void TearDown() override {
         burnin::resetRunIn();
+        burnin::closeRecorder();
         AppFixture::TearDown();
         chain_.reset();
     }

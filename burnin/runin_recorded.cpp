@@ -134,37 +134,31 @@ void listen() {
     burnin::setRunInListener(std::move(l));
 }
 
-}  // namespace
-
-int RunIn_StartRun(int, int, int event, void *, int, int) {
-    if (event != EVENT_COMMIT) return 0;
+// Start and Resume: with the port open, the run begins and the run-in timer drives it.
+void setGoing(bool (*begin)(std::string &why)) {
     if (ConnectStatus != 1) {
         MessagePopup(kPortNotConnectTitle, kPortNotConnectText);
-        return 0;
+        return;
     }
     listen();
     std::string why;
-    if (!burnin::startRunIn(readSettings(), why)) {
+    if (!begin(why)) {
         if (!why.empty()) MessagePopup("Run-in", why.c_str());
-        return 0;
+        return;
     }
     SetCtrlAttribute(runInPanel(), RUNIN_TIMER, ATTR_ENABLED, 1);
+}
+
+}  // namespace
+
+int RunIn_StartRun(int, int, int event, void *, int, int) {
+    if (event == EVENT_COMMIT)
+        setGoing([](std::string &why) { return burnin::startRunIn(readSettings(), why); });
     return 0;
 }
 
 int RunIn_ResumeRun(int, int, int event, void *, int, int) {
-    if (event != EVENT_COMMIT) return 0;
-    if (ConnectStatus != 1) {
-        MessagePopup(kPortNotConnectTitle, kPortNotConnectText);
-        return 0;
-    }
-    listen();
-    std::string why;
-    if (!burnin::resumeRunIn(why)) {
-        if (!why.empty()) MessagePopup("Run-in", why.c_str());
-        return 0;
-    }
-    SetCtrlAttribute(runInPanel(), RUNIN_TIMER, ATTR_ENABLED, 1);
+    if (event == EVENT_COMMIT) setGoing(burnin::resumeRunIn);
     return 0;
 }
 

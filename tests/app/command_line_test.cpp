@@ -8,6 +8,16 @@
 
 namespace {
 
+// Parses `args` after the program's name.
+bool parse(const std::vector<std::string> &args, CommandLine &line, std::string &error) {
+    std::vector<std::string> words = {"quelvane"};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char *> argv;
+    for (std::string &w : words)
+        argv.push_back(w.data());
+    return parseCommandLine(static_cast<int>(argv.size()), argv.data(), line, error);
+}
+
 struct LineCase {
     std::vector<std::string> args;
     bool ok;
@@ -32,15 +42,10 @@ TEST(CommandLine, ParsesOptionsAndRefusesBadOnes) {
     };
     // clang-format on
     for (const LineCase &c : cases) {
-        std::vector<std::string> words = {"quelvane"};
-        words.insert(words.end(), c.args.begin(), c.args.end());
-        std::vector<char *> argv;
-        for (std::string &w : words)
-            argv.push_back(w.data());
         CommandLine line;
         std::string error;
-        bool ok = parseCommandLine(static_cast<int>(argv.size()), argv.data(), line, error);
-        std::string shown = words.size() > 1 ? words[1] : "(none)";
+        bool ok = parse(c.args, line, error);
+        std::string shown = c.args.empty() ? "(none)" : c.args[0];
         EXPECT_EQ(ok, c.ok) << shown << " " << error;
         if (!ok) {
             EXPECT_FALSE(error.empty());
@@ -50,10 +55,6 @@ TEST(CommandLine, ParsesOptionsAndRefusesBadOnes) {
         EXPECT_EQ(line.ports.count(1) ? line.ports.at(1) : "", c.port1) << shown;
     }
 }
-
-}  // namespace
-
-namespace {
 
 TEST(CommandLine, ResultsNamesTheStoreAndNeedsOne) {
     // clang-format off
@@ -66,16 +67,11 @@ TEST(CommandLine, ResultsNamesTheStoreAndNeedsOne) {
     };
     // clang-format on
     for (const auto &c : cases) {
-        std::vector<std::string> words = {"quelvane"};
-        words.insert(words.end(), c.args.begin(), c.args.end());
-        std::vector<char *> argv;
-        for (std::string &w : words)
-            argv.push_back(w.data());
         CommandLine line;
         std::string error;
-        const bool ok = parseCommandLine(static_cast<int>(argv.size()), argv.data(), line, error);
-        EXPECT_EQ(ok, c.ok) << words.back() << " " << error;
-        EXPECT_EQ(line.results, c.results) << words.back();
+        const bool ok = parse(c.args, line, error);
+        EXPECT_EQ(ok, c.ok) << c.args.back() << " " << error;
+        EXPECT_EQ(line.results, c.results) << c.args.back();
         if (!ok) {
             EXPECT_FALSE(error.empty());
         }

@@ -15,6 +15,7 @@
 #include "resources/panel_ids.h"
 #include "resources/runin_panel.h"
 #include "tests/burnin/burnin_fixture.h"
+#include "tests/burnin/recorded_fixture.h"
 #include "tests/support/app_fixture.h"
 
 namespace {
@@ -22,29 +23,11 @@ namespace {
 constexpr int kCameras = 3;
 constexpr int kFaulty = 2;  // the camera given the fault
 
-class RecordedRunIn : public support::AppFixture {
-protected:
-    void SetUp() override {
-        AppFixture::SetUp();
-        burnin::resetRunIn();
-        gs32RunIn_DevNum = 0;
-        gs32_RunInStep = 0;
-        gs32_RunInStepTicks = 0;
-        gu8TimerExecFlag = 0;
-        runIn_ = panel(PANEL_RUNIN);
-        SetCtrlAttribute(runIn_, RUNIN_TIMER, ATTR_ENABLED, 0);
-    }
-    void TearDown() override {
-        burnin::resetRunIn();
-        burnin::closeRecorder();
-        AppFixture::TearDown();
-        chain_.reset();
-    }
+using burnin_test::chainOf;
 
-    void start(const sim::ChainConfig &config) {
-        chain_ = std::make_unique<burnin::VirtualChain>(config, 1);
-        connect();
-    }
+class RecordedRunIn : public burnin_test::RecordedFixture {
+protected:
+    void start(const sim::ChainConfig &config) { startChain(config); }
     void endAfterCycles(int cycles) {
         operate(runIn_, RUNIN_END, kRunInEndCycles);
         operate(runIn_, RUNIN_CYCLES, cycles);
@@ -55,26 +38,16 @@ protected:
         operate(runIn_, RUNIN_DURATION_UNIT, unit);
     }
     // Start as the operator presses it; the ticks then come from the virtual clock.
-    void run(std::int64_t maxTicks = 100000) {
-        commit(runIn_, RUNIN_START);
-        SetCtrlAttribute(runIn_, RUNIN_TIMER, ATTR_ENABLED, 0);
+    void run() {
+        press(RUNIN_START);
         ASSERT_NE(burnin::activeRun(), nullptr) << log();
-        chain_->runTicks([] { return burnin::activeRun() == nullptr; }, maxTicks);
+        runToTheEnd();
         ASSERT_EQ(burnin::activeRun(), nullptr) << "the run did not end";
     }
     const results::Tally &camera(int address) const {
         return burnin::lastRunIn()->tallies().at(static_cast<size_t>(address - 1));
     }
-
-    int runIn_ = 0;
-    std::unique_ptr<burnin::VirtualChain> chain_;
 };
-
-sim::ChainConfig chainOf(int cameras) {
-    sim::ChainConfig c;
-    c.cameras = cameras;
-    return c;
-}
 
 // The counters a fault elsewhere must leave alone.
 struct Outcome {
@@ -233,8 +206,7 @@ TEST_F(RecordedRunIn, SilentCameraTurnsItsRowRedWithTheFirstFailure) {
 TEST_F(RecordedRunIn, StopEndsTheRunAsStopped) {
     start(chainOf(kCameras));
     operate(runIn_, RUNIN_END, kRunInEndStopped);
-    commit(runIn_, RUNIN_START);
-    SetCtrlAttribute(runIn_, RUNIN_TIMER, ATTR_ENABLED, 0);
+    press(RUNIN_START);
     chain_->runTicks([] { return false; }, 30);
     ASSERT_NE(burnin::activeRun(), nullptr);
     commit(runIn_, RUNIN_STOP);

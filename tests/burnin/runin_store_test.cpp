@@ -14,51 +14,29 @@
 #include "resources/runin_panel.h"
 #include "results/recorder.h"
 #include "results/store.h"
-#include "tests/support/app_fixture.h"
+#include "tests/burnin/recorded_fixture.h"
 
 namespace {
 
 constexpr int kCameras = 3;
 
-class RunInStore : public support::AppFixture {
+class RunInStore : public burnin_test::RecordedFixture {
 protected:
     void SetUp() override {
-        AppFixture::SetUp();
-        burnin::resetRunIn();
-        gs32RunIn_DevNum = 0;
-        gs32_RunInStep = 0;
-        gs32_RunInStepTicks = 0;
-        gu8TimerExecFlag = 0;
-        runIn_ = panel(PANEL_RUNIN);
-        SetCtrlAttribute(runIn_, RUNIN_TIMER, ATTR_ENABLED, 0);
+        RecordedFixture::SetUp();
         location_ = workDir_ + "/results.sqlite";
         burnin::setResultsLocation(location_);
-        sim::ChainConfig config;
-        config.cameras = kCameras;
-        chain_ = std::make_unique<burnin::VirtualChain>(config, 1);
-        connect();
+        startChain(burnin_test::chainOf(kCameras));
         operate(runIn_, RUNIN_END, kRunInEndCycles);
         operate(runIn_, RUNIN_CYCLES, 4);
     }
-    void TearDown() override {
-        burnin::resetRunIn();
-        burnin::setResultsLocation("");  // closes the recorder
-        AppFixture::TearDown();
-        chain_.reset();
-    }
-    void press(int control) {
-        commit(runIn_, control);
-        SetCtrlAttribute(runIn_, RUNIN_TIMER, ATTR_ENABLED, 0);  // ticks come from the chain
-    }
 
-    int runIn_ = 0;
     std::string location_;
-    std::unique_ptr<burnin::VirtualChain> chain_;
 };
 
 TEST_F(RunInStore, EveryRunIsStoredWithItsCamerasTallies) {
     press(RUNIN_START);
-    chain_->runTicks([] { return burnin::activeRun() == nullptr; }, 10000);
+    runToTheEnd();
     const burnin::RunInRun &run = *burnin::lastRunIn();
     burnin::closeRecorder();  // writes what is pending
 
@@ -106,7 +84,7 @@ TEST_F(RunInStore, RunLeftRunningByAGoneProgramIsShownAndResumed) {
 
     press(RUNIN_RESUME);
     ASSERT_NE(burnin::activeRun(), nullptr) << (popups.empty() ? "" : popups.back().text);
-    chain_->runTicks([] { return burnin::activeRun() == nullptr; }, 10000);
+    runToTheEnd();
     const burnin::RunInRun &run = *burnin::lastRunIn();
     EXPECT_EQ(run.storeId(), id);
     EXPECT_EQ(run.cycles(), 4);

@@ -101,15 +101,15 @@ void appendRow(std::string &out, const std::vector<std::string> &cells) {
     out += "\r\n";
 }
 
-bool writeText(const std::string &path, const std::string &text, std::string &error) {
+}  // namespace
+
+bool writeReportText(const std::string &path, const std::string &text, std::string &error) {
     const int result = platform::writeIniFileAtomically(
         path, [&](const std::function<bool(std::string_view)> &sink) { return sink(text); });
     if (result == 0) return true;
     error = "cannot write " + path + ": " + platform::lastIniFileError();
     return false;
 }
-
-}  // namespace
 
 int Suite::failures() const {
     return count(*this, CaseOutcome::Failed);
@@ -154,11 +154,11 @@ std::string csvText(const std::vector<Suite> &suites) {
 }
 
 bool writeJUnit(const std::string &path, const std::vector<Suite> &suites, std::string &error) {
-    return writeText(path, junitText(suites), error);
+    return writeReportText(path, junitText(suites), error);
 }
 
 bool writeCsv(const std::string &path, const std::vector<Suite> &suites, std::string &error) {
-    return writeText(path, csvText(suites), error);
+    return writeReportText(path, csvText(suites), error);
 }
 
 }  // namespace results

@@ -45,6 +45,9 @@ bool writeJUnit(const std::string &path, const std::vector<Suite> &suites, std::
 // One row per case: suite, case, outcome, seconds, message, then the cases' fields.
 bool writeCsv(const std::string &path, const std::vector<Suite> &suites, std::string &error);
 
+// Writes any report's text the same way (the HTML report goes through it too).
+bool writeReportText(const std::string &path, const std::string &text, std::string &error);
+
 // The texts, for callers that print them or hand them on.
 std::string junitText(const std::vector<Suite> &suites);
 std::string csvText(const std::vector<Suite> &suites);

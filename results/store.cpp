@@ -58,17 +58,10 @@ std::vector<QVariant> cameraRow(std::int64_t runId, int position, const Tally &t
                                  text(unit.id),
                                  text(encodeRules(tally.rules())),
                                  tally.failed() ? 1 : 0,
-                                 number(tally.failureCount()),
-                                 number(c.sent),
-                                 number(c.ackInTime),
-                                 number(c.completed),
-                                 number(c.timeouts),
-                                 number(c.wrongAddress),
-                                 number(c.missingAck),
-                                 number(c.garbage),
-                                 number(c.movesConfirmed),
-                                 number(c.movesUnconfirmed),
-                                 text(encodeCodes(c.errorsByCode))};
+                                 number(tally.failureCount())};
+    for (const CounterColumn &counter : kCounterColumns)
+        row.push_back(number(c.*counter.field));
+    row.push_back(text(encodeCodes(c.errorsByCode)));
     appendLatency(row, tally.ackLatency());
     appendLatency(row, tally.completionLatency());
     const auto &first = tally.firstFailure();

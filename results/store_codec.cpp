@@ -29,6 +29,20 @@ constexpr const char *kTimeoutsKey = "timeouts";
 
 }  // namespace
 
+// clang-format off
+const CounterColumn kCounterColumns[9] = {
+    {"sent",              &Counters::sent},
+    {"ack_in_time",       &Counters::ackInTime},
+    {"completed",         &Counters::completed},
+    {"timeouts",          &Counters::timeouts},
+    {"wrong_address",     &Counters::wrongAddress},
+    {"missing_ack",       &Counters::missingAck},
+    {"garbage",           &Counters::garbage},
+    {"moves_confirmed",   &Counters::movesConfirmed},
+    {"moves_unconfirmed", &Counters::movesUnconfirmed},
+};
+// clang-format on
+
 const char *runStateName(RunState state) {
     for (const auto &row : kStateNames) {
         if (row.state == state) return row.name;

@@ -33,6 +33,13 @@ struct Store::Connection {
 // Opens the connection `location` names and creates the tables (the Store's constructor).
 void openConnection(Store::Connection &connection, const std::string &location);
 
+// A camera row's counter columns, in the order of the cameras table.
+struct CounterColumn {
+    const char *column;
+    std::int64_t Counters::*field;
+};
+extern const CounterColumn kCounterColumns[9];
+
 // The text forms of what a camera row holds besides numbers.
 std::string encodeRules(const VerdictRules &rules);
 VerdictRules decodeRules(const std::string &text);

@@ -54,15 +54,8 @@ RunInfo runFrom(const Row &row) {
 Tally::State stateFrom(const Row &row) {
     Tally::State state;
     Counters &c = state.counters;
-    c.sent = row.number("sent");
-    c.ackInTime = row.number("ack_in_time");
-    c.completed = row.number("completed");
-    c.timeouts = row.number("timeouts");
-    c.wrongAddress = row.number("wrong_address");
-    c.missingAck = row.number("missing_ack");
-    c.garbage = row.number("garbage");
-    c.movesConfirmed = row.number("moves_confirmed");
-    c.movesUnconfirmed = row.number("moves_unconfirmed");
+    for (const CounterColumn &counter : kCounterColumns)
+        c.*counter.field = row.number(counter.column);
     c.errorsByCode = decodeCodes(row.text("errors_by_code"));
     state.ack = LatencyStats::decode(row.text("ack_histogram"));
     state.completion = LatencyStats::decode(row.text("completion_histogram"));

@@ -86,18 +86,19 @@ void Tally::sent(std::int64_t nowUs) {
 }
 
 void Tally::acknowledged(std::int64_t nowUs, std::int64_t latencyUs) {
-    atMinute(nowUs);
-    ++state_.counters.ackInTime;
-    state_.ack.add(latencyUs);
-    minuteAck_.add(latencyUs);
-    minuteDirty_ = true;
+    reply(nowUs, latencyUs, state_.counters.ackInTime, state_.ack, minuteAck_);
 }
 
 void Tally::completed(std::int64_t nowUs, std::int64_t latencyUs) {
+    reply(nowUs, latencyUs, state_.counters.completed, state_.completion, minuteCompletion_);
+}
+
+void Tally::reply(std::int64_t nowUs, std::int64_t latencyUs, std::int64_t &counter,
+                  LatencyStats &run, LatencyStats &minute) {
     atMinute(nowUs);
-    ++state_.counters.completed;
-    state_.completion.add(latencyUs);
-    minuteCompletion_.add(latencyUs);
+    ++counter;
+    run.add(latencyUs);
+    minute.add(latencyUs);
     minuteDirty_ = true;
 }
 

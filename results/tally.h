@@ -37,8 +37,8 @@ struct VerdictRules {
     bool failOnUnconfirmedMove = true;  // a position inquiry that disagrees fails it
     bool failOnMissingAck = true;       // a completion without its acknowledge fails it
     bool failOnGarbage = true;          // bytes that make no message fail it
-    std::string describe()
-        const;  // "fail at the first error; at more than 0 time-outs in 1,000 commands; ..."
+    // "fail at the first error; at more than 0 time-outs in 1,000 commands; ..."
+    std::string describe() const;
 };
 
 enum class FailureKind { Timeout, ErrorReply, WrongAddress, MissingAck, Garbage, UnconfirmedMove };
@@ -148,6 +148,8 @@ public:
 
 private:
     void atMinute(std::int64_t nowUs);
+    void reply(std::int64_t nowUs, std::int64_t latencyUs, std::int64_t &counter, LatencyStats &run,
+               LatencyStats &minute);
     void failure(std::int64_t nowUs, FailureKind kind, std::string record, bool fails);
     bool timeoutFails();
     void refreshOpenMinute() const;

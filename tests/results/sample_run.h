@@ -29,14 +29,18 @@ inline std::vector<results::Tally> sampleCameras(int minutes = 3) {
             }
         }
     }
-    cameras[0].errorReply(2 * minute + 5, 0x41,
+    // The failures come in the last minute, after its 50 commands.
+    const std::int64_t last = (minutes - 1) * minute;
+    cameras[0].errorReply(last + 55'000'000, 0x41,
                           "sent 81 01 04 07 02 FF; got 90 61 41 FF (Not executable)");
-    cameras[1].errorReply(minute + 7, 0x02,
+    cameras[1].errorReply(last + 50'000'000, 0x02,
                           "got 90 60 02 FF (Syntax error) \"quoted\" 'single' ×6.2");
-    cameras[1].timedOut(minute + 9, std::string("no reply\0 in 200 ms", 19));
-    cameras[1].garbage(minute + 11, "bytes 12 34 without a header");
-    cameras[2].moveChecked(30'000'000, true, "");
-    cameras[2].moveChecked(31'000'000, false, "asked 0x1000, at 0x0FF0");
+    cameras[1].timedOut(last + 51'000'000, std::string("no reply\0 in 200 ms", 19));
+    cameras[1].garbage(last + 52'000'000, "bytes 12 34 without a header");
+    cameras[2].moveChecked(last + 53'000'000, true, "");
+    cameras[2].wrongAddress(last + 53'500'000, "got A0 41 FF from camera 2");
+    cameras[2].missingAck(last + 53'600'000, "completion 90 51 FF without its acknowledge");
+    cameras[2].moveChecked(last + 54'000'000, false, "asked 0x1000, at 0x0FF0");
     return cameras;
 }
 

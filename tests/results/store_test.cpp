@@ -30,6 +30,8 @@ void expectSameTally(const Tally &stored, const Tally &kept) {
     EXPECT_EQ(a.completed, b.completed);
     EXPECT_EQ(a.timeouts, b.timeouts);
     EXPECT_EQ(a.garbage, b.garbage);
+    EXPECT_EQ(a.wrongAddress, b.wrongAddress);
+    EXPECT_EQ(a.missingAck, b.missingAck);
     EXPECT_EQ(a.movesConfirmed, b.movesConfirmed);
     EXPECT_EQ(a.movesUnconfirmed, b.movesUnconfirmed);
     EXPECT_EQ(a.errorsByCode, b.errorsByCode);

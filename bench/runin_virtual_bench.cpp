@@ -2,7 +2,8 @@
 // the built-in chain, the described run-in writing every frame, wait and log line (the log
 // file mirror on) while each camera's tally counts every command. Reported: the wall time
 // of the whole run, the process's resident memory after the first simulated hour and at
-// the end, and what the tallies themselves hold. The second run clears the message log
+// the end, what the tallies themselves hold, and the size of the results store the run was
+// recorded into (SQLite, beside the log file). The second run clears the message log
 // every simulated hour, as an operator's right click does, so that what is left of the
 // growth is the recording's own.
 #include <benchmark/benchmark.h>
@@ -18,6 +19,7 @@
 #include "app/quelvane.h"
 #include "burnin/runin.h"
 #include "burnin/runin_control.h"
+#include "burnin/runin_recording.h"
 #include "burnin/virtual_chain.h"
 #include "platform/ui.h"
 #include "resources/main_panel.h"
@@ -112,11 +114,23 @@ void runSeventyTwoHours(benchmark::State &state, bool clearLogHourly) {
         std::error_code ec;
         state.counters["logfile_MB"] =
             static_cast<double>(std::filesystem::file_size(kLogFileName, ec)) / 1e6;
+        burnin::closeRecorder();  // writes what is pending
+        double storeBytes = 0;
+        for (const char *suffix : {"", "-wal"}) {
+            const std::uintmax_t size =
+                std::filesystem::file_size(burnin::resultsLocation() + suffix, ec);
+            if (!ec) storeBytes += static_cast<double>(size);
+        }
+        state.counters["store_MB"] = storeBytes / 1e6;
+        state.counters["store_KB_per_hour"] = storeBytes / 1e3 / kHours;
         SetCtrlVal(mainPanel, MAIN_CONNECT, 0);
         Connect(mainPanel, MAIN_CONNECT, EVENT_COMMIT, nullptr, 0, 0);
         burnin::resetRunIn();
     }
-    std::filesystem::remove(std::filesystem::path(folder) / kLogFileName);
+    for (const char *name :
+         {kLogFileName, "results.sqlite", "results.sqlite-wal", "results.sqlite-shm"})
+        std::filesystem::remove(std::filesystem::path(folder) / name);
+    std::filesystem::remove_all(std::filesystem::path(folder) / "runin-reports");
 }
 
 void RunInSeventyTwoHoursSevenCameras(benchmark::State &state) {

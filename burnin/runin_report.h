@@ -1,19 +1,19 @@
-// A recorded run told as a test report: one suite per run, one case per camera (failed
-// with its first failure and the failure records), the table's counters as the case's
-// fields, and the end condition, rules and units as the suite's properties. Written as
-// JUnit XML and CSV side by side.
+// A recorded run's reports, side by side in one folder: JUnit XML (one suite, one case per
+// camera, failed with its records), CSV of the per-camera table and a one-page HTML report
+// with each camera's latency and failures over the run's clock.
 #pragma once
 #include <string>
 
 #include "burnin/runin_run.h"
-#include "results/report.h"
+#include "results/store.h"
 
 namespace burnin {
 
-results::Suite runInSuite(const RunInRun &run);
+// The run as the store holds it.
+results::StoredRun storedRunOf(const RunInRun &run);
 
-// Writes "<stem>.xml" and "<stem>.csv" into `folder` (made when missing), stem
-// "runin-<start time>"; false and `error` (one line) when a file cannot be written.
+// Writes "<stem>.xml", "<stem>.csv" and "<stem>.html" into `folder` (made when missing),
+// stem "runin-<start time>"; false and `error` (one line) when a file cannot be written.
 // `written` names the files written.
 bool writeRunInReports(const RunInRun &run, const std::string &folder, std::string &written,
                        std::string &error);

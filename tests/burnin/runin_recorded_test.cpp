@@ -2,12 +2,16 @@
 // time: Start checks the devices and names each camera, every command's outcome is counted
 // per camera, each camera fault shows in its own counter and verdict, and the run ends at
 // its end condition.
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "app/quelvane.h"
 #include "burnin/runin.h"
 #include "burnin/runin_control.h"
 #include "burnin/runin_recording.h"
+#include "burnin/runin_report.h"
 #include "burnin/runin_table.h"
 #include "burnin/virtual_chain.h"
 #include "platform/row_source.h"
@@ -201,6 +205,35 @@ TEST_F(RecordedRunIn, SilentCameraTurnsItsRowRedWithTheFirstFailure) {
         << cells.at(12);
     // Ticks that fell due during the silent camera's waits were swallowed, as the timer's are.
     EXPECT_NE(log().find(kTimerReentryLine), std::string::npos);
+}
+
+std::string fileText(const std::filesystem::path &path) {
+    std::ifstream in(path);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST_F(RecordedRunIn, EndWritesJUnitCsvAndHtmlReportsNamingTheFailedCamera) {
+    sim::ChainConfig config = chainOf(kCameras);
+    config.faults[kFaulty - 1].silent = true;
+    start(config);
+    endAfterCycles(1);
+    run();
+    std::vector<std::filesystem::path> files;
+    for (const auto &entry : std::filesystem::directory_iterator(burnin::runInReportFolder()))
+        files.push_back(entry.path());
+    ASSERT_EQ(files.size(), 3u);
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files[0].extension(), ".csv");
+    EXPECT_EQ(files[1].extension(), ".html");
+    EXPECT_EQ(files[2].extension(), ".xml");
+    const std::string junit = fileText(files[2]);
+    EXPECT_NE(junit.find("failures=\"1\""), std::string::npos) << junit;
+    EXPECT_NE(junit.find("name=\"camera 2 on "), std::string::npos) << junit;
+    EXPECT_NE(junit.find("sent 82 01 06 02 12 12 00 00 00 00 00 00 00 00 FF; nothing"),
+              std::string::npos)
+        << junit;
+    EXPECT_NE(fileText(files[1]).find("<svg"), std::string::npos);
+    EXPECT_NE(log().find(" Run-in report: "), std::string::npos);
 }
 
 TEST_F(RecordedRunIn, StopEndsTheRunAsStopped) {

@@ -4,10 +4,12 @@
 #include <memory>
 
 #include "app/quelvane.h"
+#include "burnin/runin.h"
 #include "burnin/runin_control.h"
 #include "burnin/runin_recording.h"
 #include "burnin/runin_report.h"
 #include "burnin/runin_table.h"
+#include "platform/event_relay.h"
 #include "platform/row_source.h"
 #include "platform/ui.h"
 #include "resources/panel_ids.h"
@@ -134,10 +136,18 @@ void listen() {
     burnin::setRunInListener(std::move(l));
 }
 
-// Start and Resume: with the port open, the run begins and the run-in timer drives it.
+// Start and Resume: with the port open, the run begins and the run-in timer drives it. The
+// timer rests meanwhile, so that no step's frames fall among the device check and the
+// inquiries; a step under way (the button was pressed during one of its waits) is let
+// finish first.
 void setGoing(bool (*begin)(std::string &why)) {
     if (ConnectStatus != 1) {
         MessagePopup(kPortNotConnectTitle, kPortNotConnectText);
+        return;
+    }
+    SetCtrlAttribute(runInPanel(), RUNIN_TIMER, ATTR_ENABLED, 0);
+    if (gu8TimerExecFlag) {
+        platform::EventRelay::instance().post([begin] { setGoing(begin); });
         return;
     }
     listen();

@@ -236,6 +236,24 @@ TEST_F(RecordedRunIn, EndWritesJUnitCsvAndHtmlReportsNamingTheFailedCamera) {
     EXPECT_NE(log().find(" Run-in report: "), std::string::npos);
 }
 
+TEST_F(RecordedRunIn, StartPressedDuringAStepBeginsOnceTheStepIsDone) {
+    start(chainOf(kCameras));
+    endAfterCycles(1);
+    SetCtrlAttribute(runIn_, RUNIN_TIMER, ATTR_ENABLED, 1);
+    gu8TimerExecFlag = 1;  // a tick is in one of its waits
+    commit(runIn_, RUNIN_START);
+    int timerOn = 1;
+    GetCtrlAttribute(runIn_, RUNIN_TIMER, ATTR_ENABLED, timerOn);
+    EXPECT_EQ(timerOn, 0) << "no further step may fall among the start's inquiries";
+    EXPECT_EQ(burnin::activeRun(), nullptr);
+    EXPECT_EQ(log().find("Address Set"), std::string::npos);
+    gu8TimerExecFlag = 0;
+    ASSERT_TRUE(waitFor([] { return burnin::activeRun() != nullptr; }, 5000));
+    SetCtrlAttribute(runIn_, RUNIN_TIMER, ATTR_ENABLED, 0);
+    runToTheEnd();
+    EXPECT_EQ(camera(kCameras).unit().version, "00 20 04 0E 01 00 02");
+}
+
 TEST_F(RecordedRunIn, StopEndsTheRunAsStopped) {
     start(chainOf(kCameras));
     operate(runIn_, RUNIN_END, kRunInEndStopped);

@@ -19,7 +19,8 @@ constexpr auto kHandOverEvery = std::chrono::seconds(1);
 
 struct Recording {
     std::string location;
-    // Owned by the application object, so that it ends (writing what is pending) with it.
+    // Closed (writing what is pending) as the application object goes, before Qt's
+    // plugins (the SQL drivers among them) do.
     QPointer<results::Recorder> recorder;
     std::chrono::steady_clock::time_point handedOver{};
 };
@@ -51,8 +52,12 @@ std::string resultsLocation() {
 
 results::Recorder &recorder() {
     Recording &r = recording();
-    if (!r.recorder)
-        r.recorder = new results::Recorder(resultsLocation(), QCoreApplication::instance());
+    if (!r.recorder) {
+        r.recorder = new results::Recorder(resultsLocation());
+        static bool closedAtExit = false;
+        if (!closedAtExit) qAddPostRoutine(closeRecorder);
+        closedAtExit = true;
+    }
     return *r.recorder;
 }
 
@@ -89,12 +94,16 @@ void recordEnd(RunInRun &run) {
 }
 
 std::optional<results::StoredRun> interruptedRunIn() {
+    // A start that finds no store file makes none: nothing was recorded there yet.
+    const std::string location = resultsLocation();
+    if (!location.starts_with("postgresql:") && !std::filesystem::exists(location))
+        return std::nullopt;
     // The recorder's thread found them when it opened the store; the newest run-in is read.
     std::int64_t newest = 0;
     for (const results::RunInfo &info : recorder().interruptedRuns())
         if (info.kind == "run-in" && info.id > newest) newest = info.id;
     if (newest == 0) return std::nullopt;
-    results::Store store(resultsLocation());
+    results::Store store(location);
     if (!store.ok()) return std::nullopt;
     return store.loadRun(newest);
 }

@@ -51,6 +51,12 @@ bool parseCommandLine(int argc, char **argv, CommandLine &out, std::string &erro
             }
             out.resendMs = static_cast<int>(ms);
             ++i;
+        } else if (arg == "--results") {
+            if (i + 1 >= argc || argv[i + 1][0] == '\0' || argv[i + 1][0] == '-') {
+                error = "--results needs a file or postgresql://user@host:port/database";
+                return false;
+            }
+            out.results = argv[++i];
         } else if (arg == "--simulate") {
             out.simulate = kDefaultCameras;
             if (i + 1 < argc && argv[i + 1][0] != '-') {
@@ -89,6 +95,9 @@ const char *commandLineHelp() {
            "                      DebugMessage.txt in $XDG_STATE_HOME/quelvane (the desktop\n"
            "                      menu starts Quelvane so); a setup.ini in the working\n"
            "                      directory still wins\n"
+           "  --results STORE     record the run-in's runs in STORE: an SQLite file, or\n"
+           "                      postgresql://user@host:5432/database for a shared server\n"
+           "                      (default: results.sqlite beside DebugMessage.txt)\n"
            "  --list-controls     print the catalogue of panels and controls and exit\n"
            "  --version           print the version and exit\n"
            "  --help              show this text\n"

@@ -11,6 +11,7 @@ struct CommandLine {
     bool help = false;
     bool version = false;
     bool userFolders = false;  // --xdg: setup.ini and DebugMessage.txt in the per-user folders
+    std::string results;       // --results FILE|postgresql://...: the results store
 };
 
 bool parseCommandLine(int argc, char **argv, CommandLine &out, std::string &error);

@@ -111,6 +111,21 @@ const FilePlaces &filePlaces() {
     return currentPlaces();
 }
 
+namespace {
+std::string &namedResultsStore() {
+    static std::string location;
+    return location;
+}
+}  // namespace
+
+void setResultsStore(std::string location) {
+    namedResultsStore() = std::move(location);
+}
+
+const std::string &resultsStore() {
+    return namedResultsStore();
+}
+
 std::string appFilePath(const char *fileName) {
     const FilePlaces &places = currentPlaces();
     if (places.inWorkingDir) return fileName;

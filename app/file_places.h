@@ -39,5 +39,9 @@ const FilePlaces &filePlaces();
 // folder.
 std::string appFilePath(const char *fileName);
 
+// Where the results of recorded runs go: what --results named, "" for the default.
+void setResultsStore(std::string location);
+const std::string &resultsStore();
+
 // Tells in the message log where the files are when they are not in the working directory.
 void showFilePlaces();

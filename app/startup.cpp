@@ -72,6 +72,7 @@ int quelvaneMain(int argc, char **argv, std::span<const StartUpHook> startUpHook
         return 1;
     }
     useFilePlaces(options.userFolders);
+    setResultsStore(options.results);
     for (const auto &[port, device] : options.ports) platform::mapPortToDevice(port, device);
     if (options.resendMs > 0) platform::setNetworkReplyTimeout(options.resendMs);
     std::string simulated;

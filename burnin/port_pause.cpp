@@ -1,6 +1,9 @@
 #include "burnin/port_pause.h"
 
 #include "app/quelvane.h"
+#include "burnin/run_clock.h"
+#include "burnin/runin_recording.h"
+#include "burnin/runin_run.h"
 #include "platform/ui.h"
 #include "platform/util.h"
 
@@ -31,9 +34,18 @@ bool carryOnAfterLoss(const char *what, bool (*stop)()) {
     if (!lost()) return true;
     ShowMessage("\n Port lost: %s paused until it is back \n", what);
     ++pauseDepth;
+    // A recorded run's time stands while the port is away.
+    if (RunInRun *run = activeRun()) {
+        run->portLost(true);
+        recordProgress(*run, true);
+    }
     while (lost() && !platform::quitRequested() && !(stop && stop())) {
-        Delay(kSlice);
+        runClock().pause(kSlice);
         ProcessSystemEvents();
+    }
+    if (RunInRun *run = activeRun()) {
+        run->portLost(false);
+        recordProgress(*run, true);
     }
     --pauseDepth;
     if (platform::quitRequested()) return false;

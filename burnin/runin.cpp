@@ -10,6 +10,8 @@
 #include "app/quelvane.h"
 #include "app/reply_receiver.h"
 #include "burnin/port_pause.h"
+#include "burnin/run_clock.h"
+#include "burnin/runin_control.h"
 #include "burnin/runin_positions.h"
 #include "burnin/runin_verdict.h"
 #include "platform/rs232.h"
@@ -74,7 +76,7 @@ WaitEnd awaitReply(int budget, Pump pump, bool (*wanted)() = nullptr) {
         COMCallbackFunction(ComPort, LWRS_RXCHAR, nullptr);
         bool closed = closedOn(wanted);
         if (--budget <= 0) return closed ? WaitEnd::Closed : WaitEnd::TimedOut;
-        Delay(kPollPause);
+        burnin::runClock().pause(kPollPause);
         if (pump == Pump::DrawAndEvents) ProcessDrawEvents();
         ProcessSystemEvents();
         if (closed || closedOn(wanted)) return WaitEnd::Closed;
@@ -127,8 +129,10 @@ int RunIn_Timer_CB(int, int, int event, void *, int, int) {
         return 0;
     }
     gu8TimerExecFlag = 1;
+    const int stepBefore = gs32_RunInStep;
     runStep();
     SetCtrlVal(FindPanel(PANEL_RUNIN), RUNIN_STEP, gs32_RunInStep);
+    burnin::runInTickHandled(stepBefore, gs32_RunInStep);
     gu8TimerExecFlag = 0;
     return 0;
 }
@@ -172,6 +176,8 @@ void RunIn_SetPanTiltCommand(CommandFrame &frame, int address, int pollCount) {
     std::memcpy(bytes + 4, frame.data + 1, static_cast<size_t>(length - 5));
     bytes[length - 1] = visca::kTerminator;
     writeFrame(bytes, length);
+    if (burnin::RunInRun *run = burnin::activeRun())
+        run->sent(address, {bytes, static_cast<size_t>(length)});
     RunIn_ReplyChk(pollCount, address);
     logFrame(kSetCommandTitle, bytes, length);
 }
@@ -181,5 +187,9 @@ int RunIn_ReplyChk(int pollCount, int address) {
     WaitEnd end = awaitReply(pollCount, Pump::DrawAndEvents);
     if (end == WaitEnd::Ended) passEnded = true;
     burnin::logCommandVerdict(end, expected);
+    if (burnin::RunInRun *run = burnin::activeRun()) {
+        size_t collected = u8ReplyBufIdx < sizeof u8ReplyBuf ? u8ReplyBufIdx : sizeof u8ReplyBuf;
+        run->waitEnded(address, end, {u8ReplyBuf, collected});
+    }
     return 0;
 }

@@ -23,5 +23,9 @@ struct RunInPosition {
 const RunInStep &runInStep(int step);
 // The position of a kind, or nullptr.
 const RunInPosition *runInPosition(int kind);
+// Whether moving from step `from` to step `to` completes a cycle (the machine goes back).
+constexpr bool runInCycleEnds(int from, int to) {
+    return to < from;
+}
 
 }  // namespace burnin

@@ -7,12 +7,23 @@ namespace resources {
 
 namespace {
 
-enum Group { G_RUNIN };
+enum Group { G_RUNIN, G_RUN, G_RULES, G_RESULTS };
 
 // clang-format off
 constexpr platform::GroupDesc kGroups[] = {
     {"Multi-machine run-in", 0, 0, 1, 1, 3},
-    {"",                     1, 0, 1, 1, 1, 1},  // keeps the group at the top of the page
+    {"Recorded run",         0, 1, 1, 1, 4},
+    {"Verdict rules",        0, 2, 1, 1, 2},
+    {"",                     1, 0, 1, 3, 1, 1},  // the results take the rest of the page
+};
+
+constexpr RingItem kEnds[] = {
+    {"After a duration", kRunInEndDuration}, {"After a number of cycles", kRunInEndCycles},
+    {"When stopped", kRunInEndStopped},
+};
+
+constexpr RingItem kUnits[] = {
+    {"minutes", kRunInMinutes}, {"hours", kRunInHours}, {"days", kRunInDays},
 };
 
 const ControlDesc kControls[] = {
@@ -25,6 +36,40 @@ const ControlDesc kControls[] = {
                    NumFormat::Decimal, "Cameras driven by the run-in (decimal, 0..7; 0 until a check succeeds)")),
     dimmed(numeric(RUNIN_STEP, "step", "Run-in step", nullptr, G_RUNIN, 0, 16, 0,
                    NumFormat::Decimal, "Step of the run-in cycle (decimal, 0..16): 0 at start, 10 the centre position, then 11..16 for ever")),
+    button(RUNIN_START, "start", "Start run", RunIn_StartRun, G_RUN,
+           "Checks the devices, asks each camera for its version and ID, then drives them "
+           "from step 0 with every command's outcome counted until the run ends"),
+    dimmed(button(RUNIN_STOP, "stop", "Stop run", RunIn_StopRun, G_RUN,
+                  "Ends the run now: the cameras stop and the verdicts stand as they are")),
+    dimmed(button(RUNIN_RESUME, "resume", "Resume run", RunIn_ResumeRun, G_RUN,
+                  "Goes on with the run the results store holds as interrupted (shown in the "
+                  "table after a start that found one): its counts, time and cycles go on")),
+    ring(RUNIN_END, "end", "Run ends", RunIn_RunSettings, G_RUN, kEnds, kRunInEndDuration,
+         "After the duration on the run's clock (a lost port does not count), after the "
+         "number of whole cycles of steps 11..16, or only when stopped"),
+    numeric(RUNIN_DURATION, "duration", "Duration", RunIn_RunSettings, G_RUN, 1, 99999, 72,
+            NumFormat::Decimal, "How long the run lasts, in the unit beside (decimal, 1..99999)"),
+    ring(RUNIN_DURATION_UNIT, "unit", "Unit", RunIn_RunSettings, G_RUN, kUnits, kRunInHours,
+         "Minutes, hours or days"),
+    dimmed(numeric(RUNIN_CYCLES, "cycles", "Cycles", RunIn_RunSettings, G_RUN, 1, 9999999,
+                   1000, NumFormat::Decimal, "Whole cycles of steps 11..16 the run lasts (decimal, 1..9999999)")),
+    button(RUNIN_REPORT, "report", "Write reports", RunIn_WriteReports, G_RUN,
+           "Writes the JUnit XML and CSV reports of the current or last run (also written "
+           "at the end of every run)"),
+    toggle(RUNIN_FAIL_ERROR, "failerror", "Fail at the first error reply", RunIn_RunSettings,
+           G_RULES, 1, "A camera that refuses one command (y0 6z ee FF) fails"),
+    numeric(RUNIN_MAX_TIMEOUTS, "maxtimeouts", "Time-outs allowed per 1,000", RunIn_RunSettings,
+            G_RULES, 0, 1000, 0, NumFormat::Decimal,
+            "A camera fails at more time-outs than this in 1,000 commands in a row (decimal, 0..1000)"),
+    toggle(RUNIN_FAIL_WRONG, "failwrong", "Fail at a reply from another address",
+           RunIn_RunSettings, G_RULES, 1,
+           "A camera whose command is answered with another camera's header fails"),
+    [] { ControlDesc c = button(RUNIN_RESULTS, "results", "Per-camera results", nullptr, G_RESULTS,
+                                "One row per camera: commands sent and their outcomes, "
+                                "latencies in ms, verdict and the first failure; under it the "
+                                "run's state and the verdict rules in force");
+         c.kind = CtrlKind::Table; return c; }(),
+    timer(RUNIN_REFRESH, "refresh", "Results refresh", RunIn_Refresh, 1000, true),
 };
 // clang-format on
 

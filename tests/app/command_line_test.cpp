@@ -84,4 +84,26 @@ TEST(CommandLine, ResendTimeOfNetworkPortsIsMillisecondsFromOneToAMinute) {
     }
 }
 
+TEST(CommandLine, ResultsNamesTheStoreAndNeedsOne) {
+    // clang-format off
+    const struct { std::vector<std::string> args; bool ok; std::string results; } cases[] = {
+        {{"--results", "/tmp/r.sqlite"},                        true,  "/tmp/r.sqlite"},
+        {{"--results", "postgresql://op@rack:5432/quelvane"},  true,  "postgresql://op@rack:5432/quelvane"},
+        {{"--results"},                                         false, ""},
+        {{"--results", "--simulate"},                           false, ""},
+        {{"--results", ""},                                     false, ""},
+    };
+    // clang-format on
+    for (const auto &c : cases) {
+        CommandLine line;
+        std::string error;
+        const bool ok = parse(c.args, line, error);
+        EXPECT_EQ(ok, c.ok) << c.args.back() << " " << error;
+        EXPECT_EQ(line.results, c.results) << c.args.back();
+        if (!ok) {
+            EXPECT_FALSE(error.empty());
+        }
+    }
+}
+
 }  // namespace

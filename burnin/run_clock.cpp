@@ -1,0 +1,44 @@
+#include "burnin/run_clock.h"
+
+#include <chrono>
+
+#include "platform/util.h"
+
+namespace burnin {
+
+namespace {
+
+RunClock *chosen = nullptr;
+
+}  // namespace
+
+std::int64_t RealClock::nowUs() const {
+    using namespace std::chrono;
+    return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+void RealClock::pause(double seconds) {
+    Delay(seconds);
+}
+
+void VirtualClock::pause(double seconds) {
+    if (seconds <= 0) return;
+    advanceTo(nowUs_ + static_cast<std::int64_t>(seconds * 1e6 + 0.5));
+}
+
+void VirtualClock::advanceTo(std::int64_t us) {
+    if (us <= nowUs_) return;
+    if (onAdvance) onAdvance(us);
+    nowUs_ = us;
+}
+
+RunClock &runClock() {
+    static RealClock real;
+    return chosen ? *chosen : real;
+}
+
+void setRunClock(RunClock *clock) {
+    chosen = clock;
+}
+
+}  // namespace burnin

@@ -1,0 +1,226 @@
+#include "burnin/runin_run.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+
+#include "app/quelvane.h"
+#include "app/session.h"
+#include "burnin/runin_positions.h"
+
+namespace burnin {
+
+namespace {
+
+RunInRun *current = nullptr;
+
+constexpr std::int64_t kUsPerMinute = 60'000'000;
+constexpr std::int64_t kUsPerHour = 60 * kUsPerMinute;
+constexpr std::int64_t kUsPerDay = 24 * kUsPerHour;
+
+std::vector<results::Tally> talliesOf(std::vector<results::Unit> units,
+                                      const results::VerdictRules &rules) {
+    std::vector<results::Tally> tallies;
+    tallies.reserve(units.size());
+    for (results::Unit &unit : units)
+        tallies.emplace_back(std::move(unit), rules);
+    return tallies;
+}
+
+}  // namespace
+
+std::string EndCondition::describe() const {
+    switch (kind) {
+        case Kind::Cycles:
+            return std::to_string(cycles) + (cycles == 1 ? " cycle" : " cycles");
+        case Kind::Duration:
+            // Up to a week in hours ("72 h"), beyond in whole days.
+            if (durationUs % kUsPerDay == 0 && durationUs > 7 * kUsPerDay)
+                return std::to_string(durationUs / kUsPerDay) + " d";
+            if (durationUs % kUsPerHour == 0) return std::to_string(durationUs / kUsPerHour) + " h";
+            return std::to_string(durationUs / kUsPerMinute) + " min";
+        case Kind::UntilStopped:
+            break;
+    }
+    return "until stopped";
+}
+
+const char *runStateText(results::RunState state) {
+    // clang-format off
+    constexpr const char *kNames[] = {"running", "paused", "finished", "stopped", "interrupted"};
+    // clang-format on
+    const auto index = static_cast<std::size_t>(state);
+    return index < std::size(kNames) ? kNames[index] : "unknown";
+}
+
+EndCondition EndCondition::fromText(const std::string &text) {
+    // clang-format off
+    struct Unit { const char *suffix; std::int64_t us; bool cycles; };
+    constexpr Unit kUnits[] = {
+        {" min", kUsPerMinute, false}, {" h", kUsPerHour, false}, {" d", kUsPerDay, false},
+        {" cycles", 1, true},          {" cycle", 1, true},
+    };
+    // clang-format on
+    EndCondition end;
+    for (const Unit &unit : kUnits) {
+        const std::string suffix = unit.suffix;
+        if (text.size() <= suffix.size() || !text.ends_with(suffix)) continue;
+        const std::int64_t amount = std::atoll(text.substr(0, text.size() - suffix.size()).c_str());
+        if (amount <= 0) break;
+        end.kind = unit.cycles ? Kind::Cycles : Kind::Duration;
+        (unit.cycles ? end.cycles : end.durationUs) = amount * unit.us;
+        break;
+    }
+    return end;
+}
+
+std::string utcNow() {
+    std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    gmtime_r(&now, &tm);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &tm);
+    return text;
+}
+
+RunInRun::RunInRun(EndCondition end, results::VerdictRules rules, std::vector<results::Unit> units,
+                   RunClock &clock, std::int64_t replyBudgetUs)
+    : end_(end),
+      rules_(rules),
+      clock_(clock),
+      tallies_(talliesOf(std::move(units), rules)),
+      failedSeen_(tallies_.size(), false),
+      watch_(tallies_, replyBudgetUs),
+      startUs_(clock.nowUs()),
+      started_(utcNow()) {
+    listen();
+}
+
+RunInRun::RunInRun(results::StoredRun stored, RunClock &clock, std::int64_t replyBudgetUs)
+    : end_(EndCondition::fromText(stored.info.endCondition)),
+      rules_(stored.cameras.empty() ? results::VerdictRules{} : stored.cameras[0].rules()),
+      clock_(clock),
+      tallies_(std::move(stored.cameras)),
+      failedSeen_(tallies_.size(), false),
+      watch_(tallies_, replyBudgetUs),
+      startUs_(clock.nowUs() - static_cast<std::int64_t>(stored.info.elapsedSeconds * 1e6)),
+      cycles_(stored.info.cycles),
+      storeId_(stored.info.id),
+      started_(stored.info.started) {
+    for (std::size_t i = 0; i < tallies_.size(); ++i)
+        failedSeen_[i] = tallies_[i].failed();
+    listen();
+}
+
+void RunInRun::listen() {
+    feedId_ = session().feed.subscribe([this](const feed::Record &record) {
+        if (finished()) return;
+        watch_.received(record, session().tap.counts(record.link).droppedBytes, elapsedUs());
+        afterEvent();
+    });
+}
+
+RunInRun::~RunInRun() {
+    session().feed.unsubscribe(feedId_);
+    if (current == this) current = nullptr;
+}
+
+void RunInRun::sent(int address, std::span<const std::uint8_t> frame) {
+    if (finished()) return;
+    watch_.sent(address, frame, elapsedUs());
+}
+
+void RunInRun::waitEnded(int address, WaitEnd end, std::span<const std::uint8_t> collected) {
+    if (finished()) return;
+    watch_.waitEnded(address, end, collected, elapsedUs());
+    afterEvent();
+}
+
+void RunInRun::stepTaken(int from, int to) {
+    if (finished()) return;
+    if (runInCycleEnds(from, to)) ++cycles_;
+}
+
+void RunInRun::portLost(bool lost) {
+    if (finished()) return;
+    if (lost && pauseStartUs_ < 0) {
+        pauseStartUs_ = clock_.nowUs();
+        state_ = results::RunState::Paused;
+    } else if (!lost && pauseStartUs_ >= 0) {
+        pausedUs_ += clock_.nowUs() - pauseStartUs_;
+        pauseStartUs_ = -1;
+        state_ = results::RunState::Running;
+    }
+}
+
+std::int64_t RunInRun::elapsedUs() const {
+    if (endUs_ >= 0) return endUs_;
+    const std::int64_t now = pauseStartUs_ >= 0 ? pauseStartUs_ : clock_.nowUs();
+    return now - startUs_ - pausedUs_;
+}
+
+bool RunInRun::endReached() const {
+    if (finished()) return true;
+    switch (end_.kind) {
+        case EndCondition::Kind::Duration:
+            return elapsedUs() >= end_.durationUs;
+        case EndCondition::Kind::Cycles:
+            return cycles_ >= end_.cycles;
+        case EndCondition::Kind::UntilStopped:
+            break;
+    }
+    return false;
+}
+
+void RunInRun::finish(results::RunState state) {
+    if (finished()) return;
+    if (pauseStartUs_ >= 0) portLost(false);
+    watch_.finish(elapsedUs());
+    afterEvent();
+    endUs_ = elapsedUs();
+    ended_ = utcNow();
+    state_ = state;
+}
+
+void RunInRun::markInterrupted() {
+    endUs_ = elapsedUs();
+    state_ = results::RunState::Interrupted;
+}
+
+results::RunInfo RunInRun::info() const {
+    results::RunInfo info;
+    info.kind = "run-in";
+    info.started = started_;
+    info.ended = ended_;
+    info.endCondition = end_.describe();
+    info.rules = rules_.describe();
+    info.state = state_;
+    info.elapsedSeconds = static_cast<double>(elapsedUs()) / 1e6;
+    info.cycles = cycles_;
+    return info;
+}
+
+int RunInRun::failedCameras() const {
+    int failed = 0;
+    for (const results::Tally &t : tallies_)
+        failed += t.failed() ? 1 : 0;
+    return failed;
+}
+
+void RunInRun::afterEvent() {
+    for (std::size_t i = 0; i < tallies_.size(); ++i) {
+        if (failedSeen_[i] || !tallies_[i].failed()) continue;
+        failedSeen_[i] = true;
+        if (onFirstFailure) onFirstFailure(static_cast<int>(i) + 1);
+    }
+}
+
+RunInRun *activeRun() {
+    return current;
+}
+
+void setActiveRun(RunInRun *run) {
+    current = run;
+}
+
+}  // namespace burnin

@@ -1,0 +1,104 @@
+// A recorded run of the multi-machine run-in: it starts with the cameras the device check
+// counted (each named by its version and ID answers), watches every command the run-in
+// sends and every reply the feed records, keeps a tally per camera, counts the cycles and
+// ends when its end condition is met or the operator stops it. Time is the run clock's;
+// while the port is lost and the run-in waits for its return, the run's time stands.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "burnin/command_watch.h"
+#include "burnin/run_clock.h"
+#include "results/store.h"
+#include "results/tally.h"
+
+namespace burnin {
+
+struct EndCondition {
+    enum class Kind { Duration, Cycles, UntilStopped };
+    Kind kind = Kind::UntilStopped;
+    std::int64_t durationUs = 0;
+    std::int64_t cycles = 0;
+    std::string describe() const;  // "72 h", "1000 cycles", "until stopped"
+    // The condition a description tells ("72 h", "30 min", "10 d", "1000 cycles"); until
+    // stopped when it tells none.
+    static EndCondition fromText(const std::string &text);
+};
+
+class RunInRun {
+public:
+    RunInRun(EndCondition end, results::VerdictRules rules, std::vector<results::Unit> units,
+             RunClock &clock, std::int64_t replyBudgetUs);
+    // A stored run going on: its tallies, time and cycles as the store holds them.
+    RunInRun(results::StoredRun stored, RunClock &clock, std::int64_t replyBudgetUs);
+    ~RunInRun();
+    RunInRun(const RunInRun &) = delete;
+    RunInRun &operator=(const RunInRun &) = delete;
+
+    // What the run-in does, told as it happens.
+    void sent(int address, std::span<const std::uint8_t> frame);
+    void waitEnded(int address, WaitEnd end, std::span<const std::uint8_t> collected);
+    void stepTaken(int from, int to);  // a cycle ends when the last step hands back to the first
+    void portLost(bool lost);          // the run's time stands while the port is away
+
+    bool endReached() const;
+    // Ends the run: awaited replies count as lost, the state and end time are set.
+    void finish(results::RunState state);
+    // A stored run shown as the store holds it: interrupted, not going on.
+    void markInterrupted();
+
+    const std::vector<results::Tally> &tallies() const { return tallies_; }
+    results::RunInfo info() const;
+    const EndCondition &endCondition() const { return end_; }
+    const results::VerdictRules &rules() const { return rules_; }
+    std::int64_t elapsedUs() const;
+    std::int64_t cycles() const { return cycles_; }
+    bool finished() const {
+        return state_ != results::RunState::Running && state_ != results::RunState::Paused;
+    }
+    // Cameras that have failed so far, in address order.
+    int failedCameras() const;
+
+    // The run's id in the results store, 0 while it has none.
+    std::int64_t storeId() const { return storeId_; }
+    void setStoreId(std::int64_t id) { storeId_ = id; }
+
+    // Called once for each camera at its first failure.
+    std::function<void(int address)> onFirstFailure;
+
+private:
+    void afterEvent();
+    void listen();
+
+    EndCondition end_;
+    results::VerdictRules rules_;
+    RunClock &clock_;
+    std::vector<results::Tally> tallies_;
+    std::vector<bool> failedSeen_;
+    CommandWatch watch_;
+    int feedId_ = 0;
+    std::int64_t startUs_ = 0;
+    std::int64_t pausedUs_ = 0;
+    std::int64_t pauseStartUs_ = -1;
+    std::int64_t endUs_ = -1;
+    std::int64_t cycles_ = 0;
+    std::int64_t storeId_ = 0;
+    std::string started_;
+    std::string ended_;
+    results::RunState state_ = results::RunState::Running;
+};
+
+// The run the run-in reports to, nullptr when none is recorded.
+RunInRun *activeRun();
+void setActiveRun(RunInRun *run);
+
+// "running", "paused", "finished", "stopped", "interrupted".
+const char *runStateText(results::RunState state);
+
+// UTC now as ISO 8601 ("2026-12-15T11:58:03Z").
+std::string utcNow();
+
+}  // namespace burnin

@@ -15,6 +15,10 @@ std::span<const uint8_t> bytesOf(const uint8_t *frame, int length) {
 
 void writeFrame(const uint8_t *frame, int length) {
     protocol::Link &link = protocol::link();
+    if (const char *refusal = link.refusal()) {
+        link.log(refusal);
+        return;
+    }
     if (link.write(bytesOf(frame, length)) != length) link.log(kTransmitError);
 }
 

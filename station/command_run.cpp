@@ -32,13 +32,13 @@ std::string storedFrameProblem(std::span<const std::uint8_t> stored, std::size_t
     if (stored.empty() || !isHeader(stored[0])) return "does not start with a header byte 81..88";
     const auto end = std::find(stored.begin() + 1, stored.end(), kEndMark);
     if (end == stored.end()) return "no FF end mark within the 16 stored bytes";
-    const auto size = static_cast<std::size_t>(end - stored.begin()) + 1;
-    if (size < 3) return "nothing between the header and the FF end mark";
     const auto after = std::find_if(end + 1, stored.end(), [](std::uint8_t b) { return b != 0; });
     if (after != stored.end()) {
         return "FF in the middle: byte " + std::to_string(after - stored.begin() + 1) + " (" +
                hexOf({&*after, 1}) + ") follows the end mark";
     }
+    const auto size = static_cast<std::size_t>(end - stored.begin()) + 1;
+    if (size < 3) return "nothing between the header and the FF end mark";
     length = size;
     return {};
 }

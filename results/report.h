@@ -21,8 +21,8 @@ struct Case {
     std::string className;  // the kind of run: "run-in", "project", "comparison"
     double seconds = 0;     // time spent on this case
     CaseOutcome outcome = CaseOutcome::Passed;
-    std::string message;    // one line: why it failed or was skipped
-    std::string detail;     // the failure's records (frames in hex, times), several lines
+    std::string message;  // one line: why it failed or was skipped
+    std::string detail;   // the failure's records (frames in hex, times), several lines
     // Extra columns of the CSV table and properties of the JUnit case, in order:
     // {"sent", "1200"}, {"time-outs", "0"}, {"ack median ms", "3.1"}.
     std::vector<std::pair<std::string, std::string>> fields;
@@ -44,6 +44,9 @@ struct Suite {
 bool writeJUnit(const std::string &path, const std::vector<Suite> &suites, std::string &error);
 // One row per case: suite, case, outcome, seconds, message, then the cases' fields.
 bool writeCsv(const std::string &path, const std::vector<Suite> &suites, std::string &error);
+
+// Writes any report's text the same way (the HTML report goes through it too).
+bool writeReportText(const std::string &path, const std::string &text, std::string &error);
 
 // The texts, for callers that print them or hand them on.
 std::string junitText(const std::vector<Suite> &suites);

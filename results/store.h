@@ -5,14 +5,22 @@
 // GUI thread never waits for the disk or the server; a store that cannot be written keeps
 // the results in memory, says so, and writes them when it can again.
 //
+// This file holds the records and the store itself (synchronous: for reading back, and for
+// the recorder's thread); results/recorder.h writes runs as they go:
+//
 //   results::Recorder recorder("/home/op/.local/share/quelvane/results.sqlite");
 //   auto runId = recorder.begin(run);            // a new run, state Running
 //   recorder.update(runId, tallies);             // any time; the newest state is written
 //   recorder.end(runId, results::RunState::Finished);
+//
+//   results::Store store(location);              // reading back, on any one thread
+//   for (const results::RunInfo &run : store.listRuns()) ...
+//   std::optional<results::StoredRun> run = store.loadRun(id);
 #pragma once
 
 #include <cstdint>
-#include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +30,7 @@ namespace results {
 
 enum class RunState { Running, Paused, Finished, Stopped, Interrupted };
 const char *runStateName(RunState state);  // "running", "paused", "finished", ...
+std::optional<RunState> runStateFromName(const std::string &name);
 
 struct RunInfo {
     std::int64_t id = 0;
@@ -31,14 +40,57 @@ struct RunInfo {
     std::string endCondition;  // "72 h", "1000 cycles", "until stopped"
     std::string rules;         // VerdictRules::describe()
     RunState state = RunState::Running;
-    double elapsedSeconds = 0; // the run's clock: pauses do not count
+    double elapsedSeconds = 0;  // the run's clock: pauses do not count
     std::int64_t cycles = 0;
 };
 
-// A run as the store holds it: its header and each camera's tally.
+// A run as the store holds it: its header and each camera's tally. A resumed run goes on
+// from these tallies (their counters, verdicts, failures and points).
 struct StoredRun {
     RunInfo info;
     std::vector<Tally> cameras;
+};
+
+// How much of each camera's failures and minute points a store already holds, so that a
+// write adds only what is new (and brings the minute under way up to date).
+struct WriteMarks {
+    std::vector<std::size_t> failures;
+    std::vector<std::size_t> minutes;
+};
+
+// One connection to a results store, used on the thread that made it (Qt SQL's rule).
+class Store {
+public:
+    // `location`: a file path (SQLite, WAL) or "postgresql://user:password@host:port/db";
+    // a socket folder goes as "postgresql://user@/db?host=/run/postgresql&port=5432".
+    // Opens, creates the tables when missing; ok() and error() tell how it went.
+    explicit Store(const std::string &location);
+    ~Store();
+    Store(const Store &) = delete;
+    Store &operator=(const Store &) = delete;
+
+    bool ok() const;
+    const std::string &error() const;  // the last failure, one line
+    bool isPostgreSql() const;
+
+    // Runs, newest first.
+    std::vector<RunInfo> listRuns();
+    std::optional<StoredRun> loadRun(std::int64_t id);
+    // Runs left running or paused by a program that is gone (this machine's program no longer
+    // running, or another machine's silent for a minute) become Interrupted; returns them.
+    std::vector<RunInfo> markInterrupted();
+    // Writes the runs' newest state in one transaction; on success `marks` (one per run)
+    // move on, on failure nothing changes and error() says why.
+    bool save(const std::vector<const StoredRun *> &runs, std::vector<WriteMarks> &marks);
+
+    // Test seam: an SQLite store that may grow to `pages` pages only (0: no limit), as a
+    // full disk would stop it.
+    void setPageLimitForTesting(int pages);
+
+    struct Connection;  // the inside: results/store_connection.h
+
+private:
+    std::unique_ptr<Connection> connection_;
 };
 
 }  // namespace results

@@ -26,13 +26,19 @@ struct Unit {
     std::string id;       // the camera-ID inquiry's answer in hex, "" when not answered
 };
 
-// When a camera fails; chosen before a run starts and shown beside the table.
+// When a camera fails; chosen before a run starts and shown beside the table. A camera that
+// fails stays failed for the rest of the run.
 struct VerdictRules {
-    bool failOnFirstError = true;    // an error reply fails the camera
-    int maxTimeoutsPerThousand = 0;  // more time-outs than this per 1,000 commands fails it
-    bool failOnWrongAddress = false; // a reply with another camera's header fails it
+    bool failOnFirstError = true;  // an error reply fails the camera
+    // More time-outs than this in any 1,000 commands in a row fails it; below 0, time-outs
+    // are counted and never fail a camera.
+    int maxTimeoutsPerThousand = 0;
+    bool failOnWrongAddress = false;    // a reply with another camera's header fails it
     bool failOnUnconfirmedMove = true;  // a position inquiry that disagrees fails it
-    std::string describe() const;    // "fail at the first error; at more than 0 time-outs per 1,000 commands"
+    bool failOnMissingAck = true;       // a completion without its acknowledge fails it
+    bool failOnGarbage = true;          // bytes that make no message fail it
+    // "fail at the first error; at more than 0 time-outs in 1,000 commands; ..."
+    std::string describe() const;
 };
 
 enum class FailureKind { Timeout, ErrorReply, WrongAddress, MissingAck, Garbage, UnconfirmedMove };
@@ -41,19 +47,31 @@ const char *failureKindName(FailureKind kind);  // "time-out", "error", ...
 struct Failure {
     std::int64_t timeUs = 0;  // the run's clock
     FailureKind kind = FailureKind::Timeout;
-    std::string record;       // "sent 81 01 06 02 12 12 ... FF; got 90 61 41 FF (Not executable)"
+    std::string record;  // "sent 81 01 06 02 12 12 ... FF; got 90 61 41 FF (Not executable)"
 };
 
-// Latencies kept in a fixed histogram, so a 72-hour run holds no per-message list.
+// Latencies kept in a fixed log-scale histogram, so a 72-hour run holds no per-message list:
+// exact below 64 µs, then 32 buckets per doubling. A percentile is the middle of its bucket,
+// within 1.6 % of the true value (and never outside min..max); min and max are exact.
 class LatencyStats {
 public:
+    static constexpr int kBucketCount = 64 + 32 * 36;  // up to 2^41 µs, about 25 days
     void add(std::int64_t us);
     std::int64_t count() const;
     std::int64_t minUs() const;
     std::int64_t maxUs() const;
     std::int64_t percentileUs(double p) const;  // 0.5 for the median, 0.99 for p99
+    void clear();
+
+    // The buckets as "index:count" pairs with the exact min and max, for the store, and back.
+    std::string encode() const;
+    static LatencyStats decode(const std::string &text);  // empty stats when unreadable
+
+    static int bucketOf(std::int64_t us);
+    static std::int64_t bucketMiddle(int bucket);
+
 private:
-    std::vector<std::int64_t> buckets_;
+    std::vector<std::int64_t> buckets_;  // sized on the first add
     std::int64_t count_ = 0, min_ = 0, max_ = 0;
 };
 
@@ -72,7 +90,38 @@ struct Counters {
 
 class Tally {
 public:
+    // Points for the plots: one per minute of the run's clock (acknowledge latency median and
+    // max, failures in that minute, and the same for completions), so a 72-hour run holds
+    // 4,320 points a camera. The last point is the minute under way.
+    struct Minute {
+        std::int64_t startUs;
+        std::int64_t medianUs;
+        std::int64_t maxUs;
+        int failures;
+        std::int64_t completionMedianUs = 0;
+        std::int64_t completionMaxUs = 0;
+        std::int64_t sent = 0;
+    };
+    // Failures kept for the report: the first kMaxKeptFailures, counted beyond that.
+    static constexpr int kMaxKeptFailures = 100;
+    static constexpr std::int64_t kMinuteUs = 60'000'000;
+
+    // Everything a tally holds: what the store saves and a resumed run starts from.
+    struct State {
+        Counters counters;
+        LatencyStats ack, completion;
+        bool failed = false;
+        std::optional<Failure> firstFailure;  // the failure that failed the camera
+        std::vector<Failure> failures;
+        std::int64_t failureCount = 0;  // all failures, kept or not
+        std::vector<Minute> minutes;
+        // The command counts at the latest time-outs, for the rule over 1,000 commands.
+        std::vector<std::int64_t> recentTimeouts;
+    };
+
     Tally(Unit unit, VerdictRules rules);
+    Tally(Unit unit, VerdictRules rules, State state);  // resumes a stored tally
+
     void sent(std::int64_t nowUs);
     void acknowledged(std::int64_t nowUs, std::int64_t latencyUs);
     void completed(std::int64_t nowUs, std::int64_t latencyUs);
@@ -84,18 +133,33 @@ public:
     void moveChecked(std::int64_t nowUs, bool confirmed, std::string record);
 
     const Unit &unit() const;
+    const VerdictRules &rules() const;
     const Counters &counters() const;
     const LatencyStats &ackLatency() const;
     const LatencyStats &completionLatency() const;
     bool failed() const;
+    // The failure that failed the camera under the rules; empty while it passes (failures the
+    // rules allow are in failures() all the same).
     const std::optional<Failure> &firstFailure() const;
-    // Failures kept for the report: the first kMaxKeptFailures, counted beyond that.
-    static constexpr int kMaxKeptFailures = 100;
     const std::vector<Failure> &failures() const;
-    // Points for the plots: one per minute of the run's clock (latency median and max,
-    // failures in that minute), so a 72-hour run holds 4,320 points a camera.
-    struct Minute { std::int64_t startUs; std::int64_t medianUs; std::int64_t maxUs; int failures; };
+    std::int64_t failureCount() const;
     const std::vector<Minute> &minutes() const;
+    const State &state() const;  // minutes' last point brought up to date
+
+private:
+    void atMinute(std::int64_t nowUs);
+    void reply(std::int64_t nowUs, std::int64_t latencyUs, std::int64_t &counter, LatencyStats &run,
+               LatencyStats &minute);
+    void failure(std::int64_t nowUs, FailureKind kind, std::string record, bool fails);
+    bool timeoutFails();
+    void refreshOpenMinute() const;
+
+    Unit unit_;
+    VerdictRules rules_;
+    mutable State state_;
+    // The minute under way: its latencies, folded into its point when read or closed.
+    mutable LatencyStats minuteAck_, minuteCompletion_;
+    mutable bool minuteDirty_ = false;
 };
 
 }  // namespace results

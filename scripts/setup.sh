@@ -8,6 +8,10 @@ packages=(
   qt6-base-dev qt6-serialport-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang-14 libclang-rt-14-dev
+  # The results store's drivers, and the PostgreSQL server its tests start on a local socket.
+  libqt6sql6-sqlite libqt6sql6-psql postgresql
+  # The HTML report printed to PDF and looked at as pictures.
+  poppler-utils
   "$@"
 )
 

@@ -1,0 +1,257 @@
+#include "results/recorder.h"
+
+#include <QDateTime>
+#include <QThread>
+#include <chrono>
+#include <random>
+
+namespace results {
+
+namespace {
+
+// Twice a second, so that a killed program loses under a second even on a busy machine.
+constexpr auto kWriteEvery = std::chrono::milliseconds(500);
+constexpr auto kHeartbeat = std::chrono::seconds(15);  // well inside the store's minute
+
+std::int64_t newRunId() {
+    static std::mutex mutex;
+    static std::int64_t last = 0;
+    static std::mt19937_64 random{std::random_device{}()};
+    std::lock_guard lock(mutex);
+    const std::int64_t seconds = QDateTime::currentSecsSinceEpoch();
+    std::int64_t id = (seconds << 20) | static_cast<std::int64_t>(random() & 0xFFFFF);
+    if (id <= last) id = last + 1;
+    last = id;
+    return id;
+}
+
+std::string nowUtc() {
+    return QDateTime::currentDateTimeUtc().toString(Qt::ISODate).toStdString();
+}
+
+}  // namespace
+
+Recorder::Recorder(std::string location, QObject *parent)
+    : QObject(parent), location_(std::move(location)) {
+    thread_ = QThread::create([this] { run(); });
+    thread_->setObjectName(QStringLiteral("results recorder"));
+    thread_->start();
+}
+
+Recorder::~Recorder() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_all();
+    thread_->wait();
+    delete thread_;
+}
+
+void Recorder::touch(Pending &pending) {
+    ++pending.version;
+}
+
+std::int64_t Recorder::begin(RunInfo run, std::vector<Tally> cameras) {
+    run.id = newRunId();
+    run.state = RunState::Running;
+    if (run.started.empty()) run.started = nowUtc();
+    auto shared = std::make_shared<const std::vector<Tally>>(std::move(cameras));
+    std::lock_guard lock(mutex_);
+    Pending &pending = runs_[run.id];
+    pending.info = std::move(run);
+    pending.cameras = std::move(shared);
+    touch(pending);
+    urgent_ = true;
+    wake_.notify_all();
+    return pending.info.id;
+}
+
+void Recorder::resume(const StoredRun &stored) {
+    auto shared = std::make_shared<const std::vector<Tally>>(stored.cameras);
+    std::lock_guard lock(mutex_);
+    Pending &pending = runs_[stored.info.id];
+    pending.info = stored.info;
+    pending.info.state = RunState::Running;
+    pending.info.ended.clear();
+    pending.cameras = std::move(shared);
+    touch(pending);
+    urgent_ = true;
+    wake_.notify_all();
+}
+
+void Recorder::update(std::int64_t runId, std::vector<Tally> cameras) {
+    auto shared = std::make_shared<const std::vector<Tally>>(std::move(cameras));
+    std::lock_guard lock(mutex_);
+    const auto found = runs_.find(runId);
+    if (found == runs_.end()) return;
+    found->second.cameras.swap(shared);
+    touch(found->second);
+}
+
+void Recorder::progress(std::int64_t runId, double elapsedSeconds, std::int64_t cycles) {
+    std::lock_guard lock(mutex_);
+    const auto found = runs_.find(runId);
+    if (found == runs_.end()) return;
+    found->second.info.elapsedSeconds = elapsedSeconds;
+    found->second.info.cycles = cycles;
+    touch(found->second);
+}
+
+void Recorder::setState(std::int64_t runId, RunState state) {
+    std::lock_guard lock(mutex_);
+    const auto found = runs_.find(runId);
+    if (found == runs_.end()) return;
+    found->second.info.state = state;
+    touch(found->second);
+    urgent_ = true;
+    wake_.notify_all();
+}
+
+void Recorder::end(std::int64_t runId, RunState state, std::string ended) {
+    std::lock_guard lock(mutex_);
+    const auto found = runs_.find(runId);
+    if (found == runs_.end()) return;
+    found->second.info.state = state;
+    found->second.info.ended = ended.empty() ? nowUtc() : std::move(ended);
+    touch(found->second);
+    urgent_ = true;
+    wake_.notify_all();
+}
+
+bool Recorder::flush(int timeoutMs) {
+    std::unique_lock lock(mutex_);
+    urgent_ = true;
+    wake_.notify_all();
+    const auto allWritten = [&] {
+        for (const auto &[id, pending] : runs_) {
+            if (pending.written != pending.version) return false;
+        }
+        return true;
+    };
+    return done_.wait_for(lock, std::chrono::milliseconds(timeoutMs), allWritten);
+}
+
+bool Recorder::writing() const {
+    return writing_;
+}
+
+std::string Recorder::lastWarning() const {
+    std::lock_guard lock(mutex_);
+    return warning_;
+}
+
+std::vector<RunInfo> Recorder::interruptedRuns() const {
+    std::lock_guard lock(mutex_);
+    return interrupted_;
+}
+
+void Recorder::setPageLimitForTesting(int pages) {
+    pageLimit_ = pages;
+    std::lock_guard lock(mutex_);
+    urgent_ = true;
+    wake_.notify_all();
+}
+
+// One warning an outage: the text follows the newest reason, the signal comes once.
+void Recorder::noteFailure(const std::string &why) {
+    const std::string text = "results store " + why + "; results kept in memory, trying again";
+    {
+        std::lock_guard lock(mutex_);
+        warning_ = text;
+    }
+    if (!writing_.exchange(false)) return;
+    emit warning(QString::fromStdString(text));
+}
+
+// Writes every run changed since the last write, in one transaction; false when it failed.
+bool Recorder::writeOnce(Store &store) {
+    std::vector<StoredRun> runs;
+    std::vector<std::uint64_t> versions;
+    {
+        std::lock_guard lock(mutex_);
+        const auto now = std::chrono::steady_clock::now();
+        for (auto &[id, pending] : runs_) {
+            // A run under way is written now and then even unchanged: the time it was last
+            // written tells other stations its program is still there.
+            const bool live =
+                pending.info.state == RunState::Running || pending.info.state == RunState::Paused;
+            const bool due = live && now - pending.writtenAt > kHeartbeat;
+            if (pending.written == pending.version && !due) continue;
+            runs.push_back({pending.info, *pending.cameras});
+            versions.push_back(pending.version);
+        }
+    }
+    if (runs.empty()) return true;
+    std::vector<const StoredRun *> pointers;
+    std::vector<WriteMarks> marks;
+    for (const StoredRun &run : runs) {
+        pointers.push_back(&run);
+        marks.push_back(marks_[run.info.id]);
+    }
+    store.setPageLimitForTesting(pageLimit_);
+    if (!store.save(pointers, marks)) return false;
+    std::lock_guard lock(mutex_);
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        const std::int64_t id = runs[i].info.id;
+        marks_[id] = marks[i];
+        Pending &pending = runs_.at(id);
+        pending.written = versions[i];
+        pending.writtenAt = std::chrono::steady_clock::now();
+        // A run that has ended and is written needs no place in memory any more.
+        const RunState state = pending.info.state;
+        const bool over = state == RunState::Finished || state == RunState::Stopped;
+        if (over && pending.written == pending.version) {
+            runs_.erase(id);
+            marks_.erase(id);
+        }
+    }
+    return true;
+}
+
+// Opens the store when it is not open; a store that opens tells of the runs left running.
+void Recorder::open(std::unique_ptr<Store> &store) {
+    if (store && store->ok()) return;
+    store = std::make_unique<Store>(location_);
+    if (!store->ok()) return;
+    std::vector<RunInfo> found = store->markInterrupted();
+    const bool any = !found.empty();
+    {
+        std::lock_guard lock(mutex_);
+        interrupted_ = std::move(found);
+    }
+    if (any) emit interruptedFound();
+}
+
+bool Recorder::attempt(std::unique_ptr<Store> &store) {
+    open(store);
+    const bool written = store->ok() && writeOnce(*store);
+    if (written && !writing_) {
+        {
+            std::lock_guard lock(mutex_);
+            warning_.clear();
+        }
+        writing_ = true;
+        emit recovered();
+    } else if (!written) {
+        noteFailure(store->error());
+        // A server that went away needs a new connection; SQLite keeps its own.
+        if (store->isPostgreSql()) store.reset();
+    }
+    return written;
+}
+
+void Recorder::run() {
+    std::unique_ptr<Store> store;
+    int triesLeftAtStop = 3;
+    for (;;) {
+        const bool written = attempt(store);
+        std::unique_lock lock(mutex_);
+        done_.notify_all();
+        if (stopping_ && (written || --triesLeftAtStop == 0)) break;
+        wake_.wait_for(lock, kWriteEvery, [&] { return urgent_ || (stopping_ && written); });
+        urgent_ = false;
+    }
+}
+
+}  // namespace results

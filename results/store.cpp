@@ -1,0 +1,167 @@
+#include "results/store.h"
+
+#include <unistd.h>
+
+#include <QDateTime>
+#include <QSqlError>
+#include <QSysInfo>
+
+#include "results/store_connection.h"
+
+namespace results {
+
+namespace {
+
+// PostgreSQL's text holds no NUL character; a record with one keeps the rest.
+QVariant text(const std::string &value) {
+    QString text = QString::fromStdString(value);
+    text.remove(QChar(u'\0'));
+    return text;
+}
+QVariant number(std::int64_t value) {
+    return QVariant::fromValue<qlonglong>(value);
+}
+
+std::int64_t nowSeconds() {
+    return QDateTime::currentSecsSinceEpoch();
+}
+
+std::vector<QVariant> runRow(const RunInfo &run) {
+    return {number(run.id),
+            text(run.kind),
+            text(run.started),
+            text(run.ended),
+            text(run.endCondition),
+            text(run.rules),
+            text(runStateName(run.state)),
+            run.elapsedSeconds,
+            number(run.cycles),
+            QSysInfo::machineHostName(),
+            number(::getpid()),
+            number(nowSeconds())};
+}
+
+void appendLatency(std::vector<QVariant> &row, const LatencyStats &stats) {
+    row.insert(row.end(),
+               {number(stats.count()), number(stats.minUs()), number(stats.percentileUs(0.5)),
+                number(stats.percentileUs(0.99)), number(stats.maxUs()), text(stats.encode())});
+}
+
+std::vector<QVariant> cameraRow(std::int64_t runId, int position, const Tally &tally) {
+    const Unit &unit = tally.unit();
+    const Counters &c = tally.counters();
+    std::vector<QVariant> row = {number(runId),
+                                 position,
+                                 text(unit.link),
+                                 unit.address,
+                                 text(unit.version),
+                                 text(unit.id),
+                                 text(encodeRules(tally.rules())),
+                                 tally.failed() ? 1 : 0,
+                                 number(tally.failureCount())};
+    for (const CounterColumn &counter : kCounterColumns)
+        row.push_back(number(c.*counter.field));
+    row.push_back(text(encodeCodes(c.errorsByCode)));
+    appendLatency(row, tally.ackLatency());
+    appendLatency(row, tally.completionLatency());
+    const auto &first = tally.firstFailure();
+    row.insert(
+        row.end(),
+        {number(first ? first->timeUs : -1), text(first ? failureKindName(first->kind) : ""),
+         text(first ? first->record : ""), text(encodeNumbers(tally.state().recentTimeouts))});
+    return row;
+}
+
+std::vector<QVariant> minuteRow(std::int64_t runId, int position, const Tally::Minute &m) {
+    return {number(runId),
+            position,
+            number(m.startUs),
+            number(m.medianUs),
+            number(m.maxUs),
+            m.failures,
+            number(m.completionMedianUs),
+            number(m.completionMaxUs),
+            number(m.sent)};
+}
+
+}  // namespace
+
+Store::Store(const std::string &location) : connection_(std::make_unique<Connection>()) {
+    openConnection(*connection_, location);
+}
+
+Store::~Store() = default;
+
+bool Store::ok() const {
+    return connection_->open;
+}
+const std::string &Store::error() const {
+    return connection_->error;
+}
+bool Store::isPostgreSql() const {
+    return connection_->postgres;
+}
+
+void Store::setPageLimitForTesting(int pages) {
+    if (!ok() || isPostgreSql()) return;
+    const int limit = pages > 0 ? pages : 1073741823;
+    QSqlQuery query(connection_->db);
+    query.exec(QStringLiteral("PRAGMA max_page_count = %1").arg(limit));
+}
+
+// Everything new of one run: its row, its cameras' rows, the failures and minute points the
+// store does not hold yet, and the minute under way again.
+static bool saveRun(Store::Connection &c, const StoredRun &run, WriteMarks &marks) {
+    if (!c.upsert(schema::kRuns, runRow(run.info))) return false;
+    marks.failures.resize(run.cameras.size(), 0);
+    marks.minutes.resize(run.cameras.size(), 0);
+    for (std::size_t i = 0; i < run.cameras.size(); ++i) {
+        const Tally &tally = run.cameras[i];
+        const int position = static_cast<int>(i);
+        if (!c.upsert(schema::kCameras, cameraRow(run.info.id, position, tally))) return false;
+        const auto &failures = tally.failures();
+        for (std::size_t f = marks.failures[i]; f < failures.size(); ++f) {
+            const Failure &failure = failures[f];
+            if (!c.upsert(
+                    schema::kFailures,
+                    {number(run.info.id), position, static_cast<int>(f), number(failure.timeUs),
+                     text(failureKindName(failure.kind)), text(failure.record)}))
+                return false;
+        }
+        marks.failures[i] = failures.size();
+        const auto &minutes = tally.minutes();
+        for (std::size_t m = marks.minutes[i] > 0 ? marks.minutes[i] - 1 : 0; m < minutes.size();
+             ++m) {
+            if (!c.upsert(schema::kMinutes, minuteRow(run.info.id, position, minutes[m])))
+                return false;
+        }
+        marks.minutes[i] = minutes.size();
+    }
+    return true;
+}
+
+bool Store::save(const std::vector<const StoredRun *> &runs, std::vector<WriteMarks> &marks) {
+    Connection &c = *connection_;
+    if (!c.open) return false;
+    std::vector<WriteMarks> moved = marks;
+    moved.resize(runs.size());
+    if (!c.db.transaction())
+        return c.fail(QStringLiteral("cannot begin a transaction"), c.db.lastError());
+    for (std::size_t r = 0; r < runs.size(); ++r) {
+        if (!saveRun(c, *runs[r], moved[r])) {
+            const std::string why = c.error;
+            c.db.rollback();
+            c.error = why;
+            return false;
+        }
+    }
+    if (!c.db.commit()) {
+        c.fail(QStringLiteral("cannot commit"), c.db.lastError());
+        c.db.rollback();
+        return false;
+    }
+    marks = std::move(moved);
+    return true;
+}
+
+}  // namespace results

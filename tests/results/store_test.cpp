@@ -1,0 +1,216 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
+#include "results/recorder.h"
+#include "tests/results/sample_run.h"
+#include "tests/results/store_locations.h"
+#include "tests/results/wait_for.h"
+
+namespace {
+
+using namespace results_test;
+using results::RunState;
+using results::Tally;
+
+void expectSameTally(const Tally &stored, const Tally &kept) {
+    SCOPED_TRACE(kept.unit().link + " " + std::to_string(kept.unit().address));
+    EXPECT_EQ(stored.unit().link, kept.unit().link);
+    EXPECT_EQ(stored.unit().address, kept.unit().address);
+    EXPECT_EQ(stored.unit().version, kept.unit().version);
+    EXPECT_EQ(stored.unit().id, kept.unit().id);
+    EXPECT_EQ(stored.rules().describe(), kept.rules().describe());
+    const auto &a = stored.counters();
+    const auto &b = kept.counters();
+    EXPECT_EQ(a.sent, b.sent);
+    EXPECT_EQ(a.ackInTime, b.ackInTime);
+    EXPECT_EQ(a.completed, b.completed);
+    EXPECT_EQ(a.timeouts, b.timeouts);
+    EXPECT_EQ(a.garbage, b.garbage);
+    EXPECT_EQ(a.wrongAddress, b.wrongAddress);
+    EXPECT_EQ(a.missingAck, b.missingAck);
+    EXPECT_EQ(a.movesConfirmed, b.movesConfirmed);
+    EXPECT_EQ(a.movesUnconfirmed, b.movesUnconfirmed);
+    EXPECT_EQ(a.errorsByCode, b.errorsByCode);
+    EXPECT_EQ(stored.ackLatency().encode(), kept.ackLatency().encode());
+    EXPECT_EQ(stored.completionLatency().percentileUs(0.99),
+              kept.completionLatency().percentileUs(0.99));
+    EXPECT_EQ(stored.failed(), kept.failed());
+    EXPECT_EQ(stored.failureCount(), kept.failureCount());
+    ASSERT_EQ(stored.firstFailure().has_value(), kept.firstFailure().has_value());
+    if (kept.firstFailure()) {
+        EXPECT_EQ(stored.firstFailure()->timeUs, kept.firstFailure()->timeUs);
+        EXPECT_EQ(stored.firstFailure()->kind, kept.firstFailure()->kind);
+        EXPECT_EQ(stored.firstFailure()->record, kept.firstFailure()->record);
+    }
+    ASSERT_EQ(stored.failures().size(), kept.failures().size());
+    for (std::size_t i = 0; i < kept.failures().size(); ++i) {
+        EXPECT_EQ(stored.failures()[i].kind, kept.failures()[i].kind);
+        std::string record = kept.failures()[i].record;
+        record.erase(std::remove(record.begin(), record.end(), '\0'), record.end());
+        EXPECT_EQ(stored.failures()[i].record, record);
+    }
+    ASSERT_EQ(stored.minutes().size(), kept.minutes().size());
+    for (std::size_t i = 0; i < kept.minutes().size(); ++i) {
+        EXPECT_EQ(stored.minutes()[i].startUs, kept.minutes()[i].startUs);
+        EXPECT_EQ(stored.minutes()[i].medianUs, kept.minutes()[i].medianUs);
+        EXPECT_EQ(stored.minutes()[i].maxUs, kept.minutes()[i].maxUs);
+        EXPECT_EQ(stored.minutes()[i].failures, kept.minutes()[i].failures);
+        EXPECT_EQ(stored.minutes()[i].sent, kept.minutes()[i].sent);
+    }
+}
+
+class ResultsStore : public ::testing::TestWithParam<Backend> {
+protected:
+    void SetUp() override {
+        const auto *info = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = std::string(info->test_suite_name()) + "_" + info->name();
+        for (char &c : name)
+            c = std::isalnum(static_cast<unsigned char>(c)) ? std::tolower(c) : '_';
+        name = name.substr(name.size() > 40 ? name.size() - 40 : 0);  // PostgreSQL's names: 63
+        place_ = std::make_unique<StoreLocation>(GetParam(), name);
+        if (!place_->skipWhy().empty()) GTEST_SKIP() << place_->skipWhy();
+        ASSERT_EQ(place_->error(), "");
+    }
+    const std::string &location() const { return place_->location(); }
+
+    std::unique_ptr<StoreLocation> place_;
+};
+
+TEST_P(ResultsStore, RunComesBackWithEveryCameraCounterFailureAndPoint) {
+    const std::vector<Tally> cameras = sampleCameras();
+    std::int64_t id = 0;
+    {
+        results::Recorder recorder(location());
+        id = recorder.begin(sampleInfo(), cameras);
+        recorder.progress(id, 180.5, 12);
+        recorder.end(id, RunState::Finished, "2026-12-15T12:01:03Z");
+        ASSERT_TRUE(recorder.flush(20000)) << recorder.lastWarning();
+        EXPECT_TRUE(recorder.writing());
+    }
+    results::Store store(location());
+    ASSERT_TRUE(store.ok()) << store.error();
+    const auto runs = store.listRuns();
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].id, id);
+    EXPECT_EQ(runs[0].state, RunState::Finished);
+    EXPECT_EQ(runs[0].ended, "2026-12-15T12:01:03Z");
+    const auto run = store.loadRun(id);
+    ASSERT_TRUE(run.has_value()) << store.error();
+    EXPECT_EQ(run->info.kind, "run-in");
+    EXPECT_EQ(run->info.started, "2026-12-15T11:58:03Z");
+    EXPECT_EQ(run->info.endCondition, "72 h");
+    EXPECT_EQ(run->info.rules, sampleInfo().rules);
+    EXPECT_DOUBLE_EQ(run->info.elapsedSeconds, 180.5);
+    EXPECT_EQ(run->info.cycles, 12);
+    ASSERT_EQ(run->cameras.size(), cameras.size());
+    for (std::size_t i = 0; i < cameras.size(); ++i)
+        expectSameTally(run->cameras[i], cameras[i]);
+    EXPECT_FALSE(store.loadRun(id + 1).has_value());
+}
+
+TEST_P(ResultsStore, UpdatesAddOnlyWhatIsNewAndKeepTheNewestState) {
+    results::Recorder recorder(location());
+    std::vector<Tally> cameras = sampleCameras(1);
+    const auto id = recorder.begin(sampleInfo(), cameras);
+    ASSERT_TRUE(recorder.flush(20000)) << recorder.lastWarning();
+    // Two more minutes and a failure past the first write.
+    for (int m = 1; m < 3; ++m) {
+        for (auto &camera : cameras)
+            camera.sent(m * Tally::kMinuteUs + 5);
+    }
+    cameras[2].timedOut(2 * Tally::kMinuteUs + 6, "no reply");
+    recorder.update(id, cameras);
+    recorder.setState(id, RunState::Paused);
+    ASSERT_TRUE(recorder.flush(20000)) << recorder.lastWarning();
+    results::Store store(location());
+    const auto run = store.loadRun(id);
+    ASSERT_TRUE(run.has_value()) << store.error();
+    EXPECT_EQ(run->info.state, RunState::Paused);
+    for (std::size_t i = 0; i < cameras.size(); ++i)
+        expectSameTally(run->cameras[i], cameras[i]);
+}
+
+TEST_P(ResultsStore, ARunOfThisProgramStillGoingIsNotTakenForInterrupted) {
+    results::Recorder recorder(location());
+    const auto id = recorder.begin(sampleInfo(), sampleCameras(1));
+    ASSERT_TRUE(recorder.flush(20000)) << recorder.lastWarning();
+    results::Store store(location());
+    EXPECT_TRUE(store.markInterrupted().empty());
+    EXPECT_EQ(store.loadRun(id)->info.state, RunState::Running);
+}
+
+TEST_P(ResultsStore, AResumedRunGoesOnUnderItsIdFromItsTallies) {
+    results::Recorder recorder(location());
+    const auto id = recorder.begin(sampleInfo(), sampleCameras(1));
+    recorder.end(id, RunState::Stopped);
+    ASSERT_TRUE(recorder.flush(20000)) << recorder.lastWarning();
+    results::Store store(location());
+    auto run = store.loadRun(id);
+    ASSERT_TRUE(run.has_value()) << store.error();
+    const std::size_t points = run->cameras[0].minutes().size();
+    recorder.resume(*run);
+    for (auto &camera : run->cameras)
+        camera.sent(5 * Tally::kMinuteUs);
+    recorder.update(id, run->cameras);
+    recorder.end(id, RunState::Finished);
+    ASSERT_TRUE(recorder.flush(20000)) << recorder.lastWarning();
+    const auto again = store.loadRun(id);
+    ASSERT_TRUE(again.has_value()) << store.error();
+    EXPECT_EQ(again->info.state, RunState::Finished);
+    EXPECT_EQ(again->cameras[0].counters().sent, 51);
+    EXPECT_EQ(again->cameras[0].minutes().size(), points + 1);
+    EXPECT_EQ(store.listRuns().size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, ResultsStore,
+                         ::testing::Values(Backend::Sqlite, Backend::Postgres),
+                         [](const auto &info) {
+                             return info.param == Backend::Sqlite ? "Sqlite" : "Postgres";
+                         });
+
+TEST(ResultsStoreSqlite, FileIsWrittenAheadWithLog) {
+    StoreLocation place(Backend::Sqlite, "wal");
+    {
+        results::Store store(place.location());
+        ASSERT_TRUE(store.ok()) << store.error();
+        EXPECT_FALSE(store.isPostgreSql());
+    }
+    QFile file(QString::fromStdString(place.location()));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray header = file.read(20);
+    // SQLite's header: file format write and read versions 2 mean WAL.
+    ASSERT_EQ(header.size(), 20);
+    EXPECT_EQ(header[18], 2);
+    EXPECT_EQ(header[19], 2);
+}
+
+TEST(ResultsStoreSqlite, AStoreOfANewerLayoutIsRefused) {
+    StoreLocation place(Backend::Sqlite, "newer");
+    { results::Store store(place.location()); }
+    {
+        QSqlDatabase db =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("newer"));
+        db.setDatabaseName(QString::fromStdString(place.location()));
+        ASSERT_TRUE(db.open());
+        QSqlQuery(db).exec(QStringLiteral("INSERT INTO quelvane_schema (version) VALUES (99)"));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("newer"));
+    results::Store store(place.location());
+    EXPECT_FALSE(store.ok());
+    EXPECT_NE(store.error().find("newer"), std::string::npos) << store.error();
+}
+
+TEST(ResultsStoreAddress, PostgresPasswordNeverShowsInAnError) {
+    results::Store store("postgresql://op:secret@/nodb?host=/nonexistent-folder&port=1");
+    EXPECT_FALSE(store.ok());
+    EXPECT_TRUE(store.isPostgreSql());
+    EXPECT_FALSE(store.error().empty());
+    EXPECT_EQ(store.error().find("secret"), std::string::npos) << store.error();
+}
+
+}  // namespace

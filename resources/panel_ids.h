@@ -20,6 +20,7 @@ enum PanelResource {
     PANEL_RUNIN = 16,
     PANEL_RAW = 17,
     PANEL_TRAFFIC = 18,
+    PANEL_PROJECTVIEW = 19,
 };
 
 constexpr const char *kResourceFile = "Quelvane.uir";

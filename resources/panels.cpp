@@ -23,6 +23,7 @@ const platform::PanelDesc *const kAllPanels[] = {
     &kRunInPanel,
     &kNewProjectPanel,
     &kTrafficPanel,
+    &kProjectViewPanel,
 };
 
 }  // namespace

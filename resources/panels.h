@@ -14,6 +14,7 @@ extern const platform::PanelDesc kIrisPanel;
 extern const platform::PanelDesc kRunInPanel;
 extern const platform::PanelDesc kNewProjectPanel;
 extern const platform::PanelDesc kTrafficPanel;
+extern const platform::PanelDesc kProjectViewPanel;
 
 std::span<const int> tabPages();
 std::span<const platform::PanelDesc *const> allPanels();

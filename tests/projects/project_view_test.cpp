@@ -99,7 +99,7 @@ protected:
         commit(view_, control);
     }
     void key(int qtKey, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-        QTest::keyClick(table(PROJVIEW_COMMANDS), qtKey, modifiers);
+        QTest::keyClick(table(PROJVIEW_COMMANDS), static_cast<Qt::Key>(qtKey), modifiers);
     }
 
     int view_ = 0;
@@ -240,8 +240,8 @@ TEST_F(ProjectViewTest, RunSendsTheStoredFramesChecksRepliesAndHoldsTheLine) {
     reply(hex("90 41 FF"));
     reply(hex("90 51 FF"));
     // 500 ms of Wait, then the inquiry, which waits for nothing (GetResponse 0).
-    EXPECT_EQ(sent(5, 3000), hex("81 09 04 47 FF"));
-    ASSERT_TRUE(waitFor([&] { return !projectView()->run.active(); }, 3000));
+    ASSERT_TRUE(waitFor([&] { return !projectView()->run.active(); }, 5000));
+    EXPECT_EQ(sent(5), hex("81 09 04 47 FF"));
     EXPECT_NE(row(0).find("pass"), std::string::npos) << row(0);
     EXPECT_NE(row(0).find("90 41 FF 90 51 FF"), std::string::npos);
     EXPECT_NE(row(1).find("pass"), std::string::npos) << row(1);
@@ -256,10 +256,13 @@ TEST_F(ProjectViewTest, RunWithoutRepliesFailsAtTheTimeOutAndStopEndsALoop) {
     SetCtrlVal(view_, PROJVIEW_TIMEOUT, 100);
     SetCtrlVal(view_, PROJVIEW_LOOPS, 0);
     commit(view_, PROJVIEW_RUN_ALL);
+    ASSERT_TRUE(waitFor([&] { return projectView()->run.failed() >= 1; }, 5000));
+    EXPECT_NE(row(0).find("no reply within 100 ms"), std::string::npos) << row(0);
     ASSERT_TRUE(waitFor([&] { return projectView()->run.loop() >= 2; }, 5000));
     commit(view_, PROJVIEW_STOP);
     EXPECT_FALSE(projectView()->run.active());
-    EXPECT_NE(row(0).find("no reply within 100 ms"), std::string::npos) << row(0);
+    EXPECT_GE(projectView()->run.failed(), 1);
+    EXPECT_NE(commandStatusText().find("Run stopped"), std::string::npos) << commandStatusText();
     sentQuiet();
     settle(200);
     EXPECT_TRUE(sentQuiet(100).empty());  // nothing more after the stop

@@ -254,10 +254,11 @@ TEST_F(ProjectViewTest, RunWithoutRepliesFailsAtTheTimeOutAndStopEndsALoop) {
     load(examplePath);
     connect();
     SetCtrlVal(view_, PROJVIEW_TIMEOUT, 100);
+    commit(view_, PROJVIEW_RUN_ALL);
+    ASSERT_TRUE(waitFor([&] { return !projectView()->run.active(); }, 5000));
+    EXPECT_NE(row(0).find("no reply within 100 ms"), std::string::npos) << row(0);
     SetCtrlVal(view_, PROJVIEW_LOOPS, 0);
     commit(view_, PROJVIEW_RUN_ALL);
-    ASSERT_TRUE(waitFor([&] { return projectView()->run.failed() >= 1; }, 5000));
-    EXPECT_NE(row(0).find("no reply within 100 ms"), std::string::npos) << row(0);
     ASSERT_TRUE(waitFor([&] { return projectView()->run.loop() >= 2; }, 5000));
     commit(view_, PROJVIEW_STOP);
     EXPECT_FALSE(projectView()->run.active());

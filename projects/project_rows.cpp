@@ -9,8 +9,8 @@ namespace {
 
 // clang-format off
 constexpr platform::TableColumn kCommandColumns[] = {
-    {"#", 6}, {"Command", 26}, {"Frame", 47}, {"Wait (ms)", 9}, {"Repeat", 6},
-    {"GetResponse", 11}, {"Hint", 22}, {"Result", 8}, {"Latency (ms)", 12}, {"Reply or reason", 0},
+    {"#", 6}, {"Command", 26}, {"Frame", 48}, {"Wait (ms)", 9}, {"Repeat", 6},
+    {"GetResponse", 11}, {"Hint", 22}, {"Result", 10}, {"Latency (ms)", 12}, {"Reply or reason", 0},
 };
 
 constexpr platform::TableColumn kProjectColumns[] = {

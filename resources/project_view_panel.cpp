@@ -13,12 +13,13 @@ namespace {
 enum Group { G_PROJECTS, G_ADD, G_EDIT, G_RUN, G_TABLE };
 
 // clang-format off
+// The command table takes the left and the height; the projects and the run stand beside it.
 constexpr platform::GroupDesc kGroups[] = {
-    {"Loaded projects",  0, 0, 1, 1, 1, 1},
-    {"Add a command",    0, 1, 1, 1, 3},
-    {"Selected command", 1, 0, 1, 1, 4},
-    {"Run",              1, 1, 1, 1, 4},
-    {"",                 2, 0, 1, 2, 1, 4},
+    {"Loaded projects",  1, 2, 1, 1, 1, 1},
+    {"Add a command",    0, 2, 1, 1, 3},
+    {"Selected command", 0, 0, 1, 2, 3},
+    {"Run",              2, 2, 1, 1, 3},
+    {"",                 1, 0, 2, 2, 1, 4},
 };
 
 // The vocabulary's commands by name; the value is the row of the command table.

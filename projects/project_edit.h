@@ -18,6 +18,9 @@ namespace projects {
 
 enum class Field : std::uint8_t { Frame, Wait, Repeat, GetResponse, Hint };
 
+// A whole number in decimal or 0x hexadecimal (blanks around it allowed), at most `limit`.
+bool readNumber(std::string_view text, std::uint64_t limit, std::uint64_t &value);
+
 // The field as the table shows it and the editor offers it ("81 01 04 07 02 FF", "500", "on").
 std::string fieldText(const CommandItem &command, Field field);
 // Takes the typed text into the field; returns an empty text when taken, else why not (the

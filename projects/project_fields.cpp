@@ -22,19 +22,6 @@ std::string_view trimmed(std::string_view text) {
     return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
-// A whole number in decimal or 0x hexadecimal, at most `limit`.
-bool readNumber(std::string_view text, std::uint64_t limit, std::uint64_t &value) {
-    text = trimmed(text);
-    int base = 10;
-    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
-        text.remove_prefix(2);
-        base = 16;
-    }
-    const char *end = text.data() + text.size();
-    const auto [at, error] = std::from_chars(text.data(), end, value, base);
-    return !text.empty() && error == std::errc() && at == end && value <= limit;
-}
-
 std::string setCount(std::uint32_t &field, std::string_view text, const char *what) {
     std::uint64_t value = 0;
     if (!readNumber(text, UINT32_MAX, value))
@@ -82,6 +69,18 @@ std::string setHint(CommandItem &command, std::string_view text) {
 }
 
 }  // namespace
+
+bool readNumber(std::string_view text, std::uint64_t limit, std::uint64_t &value) {
+    text = trimmed(text);
+    int base = 10;
+    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+        text.remove_prefix(2);
+        base = 16;
+    }
+    const char *end = text.data() + text.size();
+    const auto [at, error] = std::from_chars(text.data(), end, value, base);
+    return !text.empty() && error == std::errc() && at == end && value <= limit;
+}
 
 std::string frameText(const CommandItem &command) {
     std::size_t length = 0;

@@ -43,14 +43,10 @@ unsigned limitOf(const VField &field) {
 bool valueOf(const VField &field, std::string_view token, unsigned &value) {
     for (const visca::NamedValue &named : field.names)
         if (token == named.name) return value = named.value, true;
-    int base = 10;
-    if (token.size() > 2 && token[0] == '0' && (token[1] == 'x' || token[1] == 'X')) {
-        token.remove_prefix(2);
-        base = 16;
-    }
-    const char *end = token.data() + token.size();
-    const auto [at, error] = std::from_chars(token.data(), end, value, base);
-    return !token.empty() && error == std::errc() && at == end && value <= limitOf(field);
+    std::uint64_t number = 0;
+    if (!readNumber(token, limitOf(field), number)) return false;
+    value = static_cast<unsigned>(number);
+    return true;
 }
 
 void nibbles(std::vector<std::uint8_t> &out, unsigned value, int count) {

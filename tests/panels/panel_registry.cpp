@@ -130,6 +130,7 @@ constexpr Unregistered kUnregistered[] = {
     {PANEL_IRIS,       "the iris page: registered with its rows when it joins the resource"},
     {PANEL_RUNIN,      "the run-in page: registered with its rows when it joins the resource"},
     {PANEL_TRAFFIC,    "the traffic view: no camera control"},
+    {PANEL_PROJECTVIEW, "the project view: sends stored frames through its run, not by control"},
 };
 // clang-format on
 

@@ -20,4 +20,8 @@ void applyPendingSettings();
 // Work the rooms above the shell add to start-up, after the main panel is loaded and before
 // the settings are read (the project list): the program's main passes it in.
 using StartUpHook = void (*)();
+// Asked before the program quits (the Quit button, the menu, the close box): false keeps it
+// running (work not saved, and the operator chose to stay). The rooms above the shell set it.
+using QuitGuard = bool (*)();
+void setQuitGuard(QuitGuard guard);
 int quelvaneMain(int argc, char **argv, std::span<const StartUpHook> startUpHooks = {});

@@ -6,6 +6,7 @@ void Session::reset() {
     feed.clear();
     lines.clear();
     tap.reset();
+    lineHold = {};
     showLinesInMessageLog(lines);
 }
 

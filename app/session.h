@@ -6,8 +6,19 @@
 #include "feed/line.h"
 #include "feed/tap.h"
 
+#include <string>
+
+// A run that has the line to itself: while `holder` is set, the senders' frames are refused
+// (not written, not traced) and the log says why; the holder writes with `holderWriting` set.
+struct LineHold {
+    std::string holder;  // "the project run"
+    bool holderWriting = false;
+    bool held() const { return !holder.empty() && !holderWriting; }
+};
+
 struct Session {
-    feed::Feed feed;    // a record for every message written or received
+    feed::Feed feed;  // a record for every message written or received
+    LineHold lineHold;
     feed::Lines lines;  // the reads and the senders' traces, as the message log shows them
     feed::Tap tap{feed, lines};
 

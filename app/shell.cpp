@@ -7,7 +7,13 @@
 
 namespace {
 
+QuitGuard &quitGuard() {
+    static QuitGuard guard = nullptr;
+    return guard;
+}
+
 void quitApplication() {
+    if (quitGuard() && !quitGuard()()) return;
     storeSettingsAtQuit();
     closeSerialLinkAtQuit();
     QuitUserInterface(0);
@@ -20,6 +26,10 @@ int mainPanelEvent(int, int event, void *, int, int) {
 }
 
 }  // namespace
+
+void setQuitGuard(QuitGuard guard) {
+    quitGuard() = guard;
+}
 
 void installQuitOnClose(int panel) {
     InstallPanelCallback(panel, mainPanelEvent, nullptr);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <string>
 
 #include "app/quelvane.h"
 #include "app/session.h"
@@ -37,10 +38,21 @@ public:
 
     void log(const char *text) override { ShowMessage("%s", text); }
 
+    const char *refusal() const override {
+        if (!session().lineHold.held()) return nullptr;
+        refusal_ =
+            "Frame not sent: " + session().lineHold.holder + " is using the line (stop it first)\n";
+        return refusal_.c_str();
+    }
+
     void trace(const char *title, feed::TraceLayout layout,
                std::span<const std::uint8_t> bytes) override {
+        if (refusal()) return;  // the frame was refused, not sent
         session().tap.traced(ComPort, title, layout, bytes, wireTimeUs());
     }
+
+private:
+    mutable std::string refusal_;
 };
 
 }  // namespace

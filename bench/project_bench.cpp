@@ -10,6 +10,8 @@
 #include "projects/project_file.h"
 #include "projects/pure/project_reader.h"
 #include "projects/pure/project_writer.h"
+#include "projects/project_view.h"
+#include "tests/projects/sim_run.h"
 
 namespace {
 
@@ -80,8 +82,62 @@ void BM_ProjectReadText(benchmark::State &state) {
     }
 }
 
+// What opening a loaded project in the view adds: the table asks for the row count and the
+// cells of the rows on the screen (40), with their names decoded; nothing is done per row
+// of the project.
+void BM_ProjectViewOpen(benchmark::State &state) {
+    ProjectInfo project = makeProject(static_cast<int>(state.range(0)));
+    std::vector<std::string> cells;
+    for (auto _ : state) {
+        CommandRows rows;
+        rows.project = &project;
+        const std::size_t count = rows.rowCount();
+        for (std::size_t row = 0; row < 40 && row < count; ++row) {
+            rows.rowCells(row, cells);
+            benchmark::DoNotOptimize(rows.rowTone(row));
+        }
+        benchmark::DoNotOptimize(cells.data());
+    }
+}
+
+// A screen of rows deep in the project, as scrolling shows it.
+void BM_ProjectViewScroll(benchmark::State &state) {
+    ProjectInfo project = makeProject(static_cast<int>(state.range(0)));
+    CommandRows rows;
+    rows.project = &project;
+    std::vector<std::string> cells;
+    std::size_t first = 0;
+    for (auto _ : state) {
+        first = (first + 7919) % (project.CommandList.size() - 40);
+        for (std::size_t row = first; row < first + 40; ++row)
+            rows.rowCells(row, cells);
+        benchmark::DoNotOptimize(cells.data());
+    }
+}
+
+// The run's own work per command, against the simulated chain in virtual time (no wire time,
+// no waits): writing, the reply wait, the replies framed and decoded, the step's result. The
+// chain's own work is included, so this is an upper bound of the run's overhead.
+void BM_RunnerPerCommand(benchmark::State &state) {
+    station::RunStep step;
+    const std::uint8_t frame[] = {0x81, 0x01, 0x04, 0x07, 0x02, 0xFF};
+    std::copy(std::begin(frame), std::end(frame), step.frame.begin());
+    step.getResponse = state.range(0) != 0;
+    const std::vector<station::RunStep> steps(1000, step);
+    for (auto _ : state) {
+        projects::testing::SimRun sim({});
+        sim.run.start(steps, station::RunPlan{});
+        sim.runToEnd();
+        benchmark::DoNotOptimize(sim.run.passed());
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(steps.size()));
+}
+
 }  // namespace
 
+BENCHMARK(BM_ProjectViewOpen)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ProjectViewScroll)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RunnerPerCommand)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProjectSave)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProjectLoad)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProjectBuildText)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);

@@ -256,8 +256,19 @@ private:
             }
             case CtrlKind::Tabs:
                 return new QTabWidget;
-            case CtrlKind::Table:
-                return new TablePane(QString::fromUtf8(c.label));
+            case CtrlKind::Table: {
+                auto *pane = new TablePane(QString::fromUtf8(c.label));
+                const int panel = handle_;
+                QObject::connect(pane->table(), &platform::RowTable::currentRowChanged, pane,
+                                 [panel, id](long row) {
+                                     UiRegistry::instance().deliver(panel, id, EVENT_ROW_CHANGED,
+                                                                    static_cast<int>(row));
+                                 });
+                QObject::connect(pane->table(), &platform::RowTable::keyUnused, pane, [panel, id](int key) {
+                    UiRegistry::instance().deliver(panel, id, EVENT_KEYPRESS, key);
+                });
+                return pane;
+            }
             case CtrlKind::Timer:
                 break;
         }

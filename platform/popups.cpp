@@ -18,6 +18,15 @@ public:
                                  QString::fromStdString(text).trimmed());
     }
 
+    int confirm(const std::string &title, const std::string &question) override {
+        const auto answer = QMessageBox::question(
+            QApplication::activeWindow(), QString::fromStdString(title),
+            QString::fromStdString(question).trimmed(),
+            QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
+        if (answer == QMessageBox::Save) return VAL_SAVE_ANSWER;
+        return answer == QMessageBox::Discard ? VAL_DISCARD_ANSWER : VAL_CANCEL_ANSWER;
+    }
+
     FileSelectAnswer selectFile(const FileSelectRequest &r) override {
         QString dir = QString::fromStdString(r.defaultDirectory);
         QString pattern = QString::fromStdString(r.defaultFileSpec);
@@ -50,7 +59,13 @@ std::unique_ptr<PopupHandler> &current() {
 
 }  // namespace
 
-PopupHandler &popupHandler() { return *current(); }
+int PopupHandler::confirm(const std::string &, const std::string &) {
+    return VAL_CANCEL_ANSWER;
+}
+
+PopupHandler &popupHandler() {
+    return *current();
+}
 
 void setPopupHandler(std::unique_ptr<PopupHandler> handler) {
     current() = handler ? std::move(handler) : std::make_unique<QtPopupHandler>();
@@ -61,6 +76,10 @@ void setPopupHandler(std::unique_ptr<PopupHandler> handler) {
 int MessagePopup(const char *title, const char *message) {
     platform::popupHandler().message(title ? title : "", message ? message : "");
     return 0;
+}
+
+int ConfirmPopup(const char *title, const char *question) {
+    return platform::popupHandler().confirm(title ? title : "", question ? question : "");
 }
 
 int FileSelectPopup(const char *defaultDirectory, const char *defaultFileSpec,

@@ -28,6 +28,8 @@ public:
     virtual ~PopupHandler() = default;
     virtual void message(const std::string &title, const std::string &text) = 0;
     virtual FileSelectAnswer selectFile(const FileSelectRequest &request) = 0;
+    // Save, discard or cancel (VAL_*_ANSWER); a handler that has no answer keeps the work.
+    virtual int confirm(const std::string &title, const std::string &question);
 };
 
 // The handler in force; the Qt dialogs unless a test installed its own.

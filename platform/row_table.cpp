@@ -1,5 +1,7 @@
 #include "platform/row_table.h"
 
+#include "platform/ui.h"
+
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
@@ -303,9 +305,30 @@ void RowTable::focusInEvent(QFocusEvent *event) {
     describeCurrent();
 }
 
+namespace {
+
+// The KEY_ value of a key the table leaves to its owner, 0 for the keys it uses.
+int unusedKey(const QKeyEvent *event) {
+    const int ctrl = event->modifiers().testFlag(Qt::ControlModifier) ? KEY_CTRL : 0;
+    const int key = event->key();
+    if (key == Qt::Key_Delete) return KEY_DELETE | ctrl;
+    if (key == Qt::Key_Insert) return KEY_INSERT | ctrl;
+    if (!ctrl) return 0;
+    if (key == Qt::Key_Up) return KEY_UP | ctrl;
+    if (key == Qt::Key_Down) return KEY_DOWN | ctrl;
+    if (key >= Qt::Key_A && key <= Qt::Key_Z) return ('A' + (key - Qt::Key_A)) | ctrl;
+    return 0;
+}
+
+}  // namespace
+
 void RowTable::keyPressEvent(QKeyEvent *event) {
     if (event->matches(QKeySequence::Copy)) {
         if (current_ >= 0) QApplication::clipboard()->setText(rowText(current_));
+        return;
+    }
+    if (const int key = unusedKey(event)) {
+        emit keyUnused(key);
         return;
     }
     const long page = visibleRowCount();

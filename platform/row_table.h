@@ -36,6 +36,9 @@ public:
 signals:
     void currentRowChanged(long row);
     void refreshed();  // the rows were taken in again
+    // A key the table does not use itself: Delete, Insert, or a key with Ctrl held
+    // (the KEY_ values of platform/ui.h).
+    void keyUnused(int key);
 
 protected:
     bool event(QEvent *event) override;

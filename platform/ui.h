@@ -9,6 +9,15 @@ constexpr int EVENT_COMMIT = 1;
 constexpr int EVENT_RIGHT_CLICK = 5;
 constexpr int EVENT_TIMER_TICK = 15;
 constexpr int EVENT_CLOSE = 12;  // panel callbacks: the window's close box (or Alt+F4)
+// Table controls: the current row moved (eventData1: the row, -1 for none), and a key the
+// table itself does not use (eventData1: one of the KEY_ values, plus KEY_CTRL with Ctrl held).
+constexpr int EVENT_ROW_CHANGED = 20;
+constexpr int EVENT_KEYPRESS = 21;
+constexpr int KEY_DELETE = 1;
+constexpr int KEY_INSERT = 2;
+constexpr int KEY_UP = 3;
+constexpr int KEY_DOWN = 4;
+constexpr int KEY_CTRL = 0x10000;  // letters come as 'A'..'Z'
 
 enum CtrlAttribute {
     ATTR_DIMMED = 1,
@@ -75,6 +84,12 @@ int FileSelectPopup(const char *defaultDirectory, const char *defaultFileSpec,
                     const char *fileTypeList, const char *title, int buttonLabel,
                     int restrictDirectory, int restrictExtension, int allowCancel,
                     int allowMakeDirectory, std::string &pathName);
+// A question before work would be lost: VAL_SAVE_ANSWER (save first), VAL_DISCARD_ANSWER
+// (go on without saving) or VAL_CANCEL_ANSWER (stay).
+constexpr int VAL_CANCEL_ANSWER = 0;
+constexpr int VAL_SAVE_ANSWER = 1;
+constexpr int VAL_DISCARD_ANSWER = 2;
+int ConfirmPopup(const char *title, const char *question);
 
 // Event loop and event processing.
 int RunUserInterface();

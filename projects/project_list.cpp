@@ -7,6 +7,7 @@
 #include "platform/ui.h"
 #include "platform/util.h"
 #include "projects/project_file.h"
+#include "projects/project_view.h"
 #include "resources/project_panel.h"
 
 std::deque<ProjectInfo> IniFileList;
@@ -14,7 +15,7 @@ ProjectInfo *ptSelectCommandList = nullptr;
 
 namespace {
 
-ProjectInfo startUpProject;
+ProjectInfo startUp;
 int newProjectPanel = -1;  // the new-project popup while it is shown
 // Why the last save of the current project failed; empty when it did not (or none was tried).
 std::string unsavedBecause;
@@ -54,6 +55,7 @@ ProjectInfo *appendProject(ProjectInfo &&project, const char *errorTitle) {
 // Saves the current project to its Path and remembers whether that worked.
 void saveCurrentProject() {
     const bool saved = SaveProjectIni(ptSelectCommandList->Path, *ptSelectCommandList) == 0;
+    if (saved) projectSaved(*ptSelectCommandList);
     if (saved || ptSelectCommandList->Path.empty()) {
         unsavedBecause.clear();
         return;
@@ -80,13 +82,26 @@ bool createNewProject(int panel) {
 
 }  // namespace
 
-void InitProjectList() {
-    closeNewProjectPopup();
-    IniFileList.clear();
-    startUpProject = ProjectInfo{};
-    ptSelectCommandList = &startUpProject;
+ProjectInfo *startUpProject() {
+    return &startUp;
+}
+
+void selectProject(ProjectInfo *project) {
+    if (!project || project == ptSelectCommandList) return;
+    ptSelectCommandList = project;
     unsavedBecause.clear();
     showCurrentProject();
+}
+
+void InitProjectList() {
+    forgetProjectHistories();
+    closeNewProjectPopup();
+    IniFileList.clear();
+    startUp = ProjectInfo{};
+    ptSelectCommandList = &startUp;
+    unsavedBecause.clear();
+    showCurrentProject();
+    projectListChanged();
 }
 
 namespace {
@@ -129,6 +144,7 @@ int NewProjectOK_CB(int panel, int control, int event, void *, int, int) {
     if (control == NEWPROJECT_OK && !createNewProject(panel)) return 0;
     closeNewProjectPopup();
     showCurrentProject();
+    projectListChanged();
     return 0;
 }
 
@@ -136,12 +152,14 @@ int LoadINI(int, int, int event, void *, int, int) {
     if (event != EVENT_COMMIT) return 0;
     ProjectInfo project;
     if (!chooseProjectFile(kLoadTitle, VAL_LOAD_BUTTON, project.Path)) return 0;
+    if (!mayLoadOver(project.Path)) return 0;
     if (LoadProjectIni(project.Path, project) != 0) return 0;
     if (ProjectInfo *appended = appendProject(std::move(project), kLoadTitle)) {
         ptSelectCommandList = appended;
         unsavedBecause.clear();
     }
     showCurrentProject();
+    projectListChanged();
     return 0;
 }
 

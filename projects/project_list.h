@@ -12,6 +12,11 @@ extern std::deque<ProjectInfo> IniFileList;
 // The blank start-up project (not in the list) until a project is loaded.
 extern ProjectInfo *ptSelectCommandList;
 
+// The blank start-up project (the current one until a project is loaded or chosen).
+ProjectInfo *startUpProject();
+// Makes `project` (the start-up project or one of the list) the one save and save as act on.
+void selectProject(ProjectInfo *project);
+
 // Start-up: an empty project list and the blank start-up project as the current one.
 void InitProjectList();
 

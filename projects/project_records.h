@@ -8,6 +8,14 @@
 #include <string>
 #include <vector>
 
+// What reading a command's file found about its frame that the 16 stored bytes cannot show:
+// a "p" item that does not fit a byte (only its low 8 bits are kept), or items past p16. It is
+// never written, and it takes no part in comparing commands, which goes by what the file holds.
+struct FileRemark {
+    std::string text;  // empty: nothing to remark
+    bool operator==(const FileRemark &) const { return true; }
+};
+
 struct CommandItem {
     std::int32_t Order = 0;  // the command's section in the file is numbered Order / 2
     std::array<std::uint8_t, 16> Frame{};
@@ -16,6 +24,7 @@ struct CommandItem {
     std::uint32_t GetResponse = 0;  // 0 = off
     std::uint32_t HintLen = 0;      // at least Hint.size() + 1, or 0 for no hint
     std::string Hint;
+    FileRemark Remark;  // from reading; not stored
 
     bool operator==(const CommandItem &) const = default;
 };

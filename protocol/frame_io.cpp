@@ -15,6 +15,10 @@ std::span<const uint8_t> bytesOf(const uint8_t *frame, int length) {
 
 bool writeFrame(const uint8_t *frame, int length) {
     protocol::Link &link = protocol::link();
+    if (const char *refusal = link.refusal()) {
+        link.log(refusal);
+        return false;
+    }
     if (link.write(bytesOf(frame, length)) == length) return true;
     link.log(kTransmitError);
     return false;

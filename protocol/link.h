@@ -22,6 +22,8 @@ public:
     // The trace of bytes sent, for the message log: the title, "Send : " and the bytes.
     virtual void trace(const char *title, feed::TraceLayout layout,
                        std::span<const std::uint8_t> bytes) = 0;
+    // Why the senders may not write now (a run has the line to itself), nullptr when they may.
+    virtual const char *refusal() const { return nullptr; }
 
 protected:
     ~Link() = default;

@@ -21,6 +21,7 @@ enum PanelResource {
     PANEL_RAW = 17,
     PANEL_TRAFFIC = 18,
     PANEL_INQUIRE_ALL = 19,
+    PANEL_PROJECTVIEW = 20,
 };
 
 constexpr const char *kResourceFile = "Quelvane.uir";

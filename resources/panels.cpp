@@ -24,6 +24,7 @@ const platform::PanelDesc *const kAllPanels[] = {
     &kNewProjectPanel,
     &kTrafficPanel,
     &kInquireAllPanel,
+    &kProjectViewPanel,
 };
 
 }  // namespace

@@ -15,6 +15,7 @@ extern const platform::PanelDesc kRunInPanel;
 extern const platform::PanelDesc kNewProjectPanel;
 extern const platform::PanelDesc kTrafficPanel;
 extern const platform::PanelDesc kInquireAllPanel;
+extern const platform::PanelDesc kProjectViewPanel;
 
 std::span<const int> tabPages();
 std::span<const platform::PanelDesc *const> allPanels();

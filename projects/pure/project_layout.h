@@ -18,6 +18,9 @@ inline constexpr const char *kOrderKey = "Order";
 inline constexpr const char *kHintLenKey = "HintLen";
 inline constexpr const char *kHintKey = "Hint";
 
+// Not a key of the file: a frame item past the 16 stored bytes, noted when a file holds one.
+inline constexpr const char *kBeyondFrameKey = "p17";
+
 // clang-format off
 inline constexpr const char *kFrameKeys[16] = {
     "p1", "p2", "p3",  "p4",  "p5",  "p6",  "p7",  "p8",

@@ -105,9 +105,17 @@ void readName(const IniSection &section, std::uint64_t fileBytes, ProjectInfo &p
 CommandItem readCommand(const IniSection &section, std::uint64_t fileBytes, ProjectNotes &notes) {
     CommandItem command;
     command.Order = signedOrZero(section, kOrderKey);
+    // A value outside 0..255 keeps its low 8 bits; it and an item p17 are remarked.
     for (std::size_t i = 0; i < command.Frame.size(); ++i) {
-        command.Frame[i] = static_cast<std::uint8_t>(signedOrZero(section, kFrameKeys[i]) & 0xFF);
+        const std::int32_t value = signedOrZero(section, kFrameKeys[i]);
+        command.Frame[i] = static_cast<std::uint8_t>(value & 0xFF);
+        if ((value < 0 || value > 0xFF) && command.Remark.text.empty()) {
+            command.Remark.text =
+                formatNote("%s = %" PRId32 " does not fit in a byte", kFrameKeys[i], value);
+        }
     }
+    if (command.Remark.text.empty() && itemOf(section, kBeyondFrameKey))
+        command.Remark.text = "bytes beyond the 16 stored (p17 and on)";
     for (const UIntField &field : kUIntFields)
         command.*field.field = unsignedOrZero(section, field.key);
     const std::uint32_t length = unsignedOrZero(section, kHintLenKey);

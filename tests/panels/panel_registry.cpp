@@ -133,6 +133,7 @@ constexpr Unregistered kUnregistered[] = {
     {PANEL_RUNIN,      "the run-in page: registered with its rows when it joins the resource"},
     {PANEL_TRAFFIC,    "the traffic view: no camera control"},
     {PANEL_INQUIRE_ALL, "the Inquire all window: asks through the station's run, not through rows"},
+    {PANEL_PROJECTVIEW, "the project view: sends stored frames through its run, not by control"},
 };
 // clang-format on
 

@@ -40,7 +40,7 @@ bool setPath(std::string_view value, Args &args) {
     return !value.empty();
 }
 
-const std::array<ValueOption, 10> kValueOptions = {{
+const std::array<ValueOption, 11> kValueOptions = {{
     {"--out", setPath<&Args::out>},
     {"--junit", setPath<&Args::junit>},
     {"--golden", setPath<&Args::golden>},

@@ -14,6 +14,16 @@ struct LineHold {
     std::string holder;  // "the project run"
     bool holderWriting = false;
     bool held() const { return !holder.empty() && !holderWriting; }
+    // Takes the line for `who`; false when another run has it.
+    bool take(const std::string &who) {
+        if (!holder.empty() && holder != who) return false;
+        holder = who;
+        return true;
+    }
+    // Gives the line back, when `who` has it.
+    void release(const std::string &who) {
+        if (holder == who) *this = {};
+    }
 };
 
 struct Session {

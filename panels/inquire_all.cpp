@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/quelvane.h"
+#include "app/session.h"
 #include "panels/link_asker.h"
 #include "panels/snapshot_rows.h"
 #include "platform/row_source.h"
@@ -23,6 +24,9 @@ using panels::SnapshotRows;
 
 constexpr int kAnswerTimeoutMs = 1000;
 constexpr const char *kTitle = "Inquire all";
+// While the inquiries run they have the line to themselves: the panels' frames are refused,
+// so no other frame's reply can be taken for an answer.
+constexpr const char *kLineHolder = "the inquiry run";
 // Room for the five columns of the table and about twenty rows.
 constexpr int kWindowWidth = 1280;
 constexpr int kWindowHeight = 640;
@@ -36,7 +40,10 @@ struct InquireAllView {
     std::unique_ptr<panels::LinkAsker> asker;
     std::unique_ptr<station::InquirySequence> run;
 
-    ~InquireAllView() { DiscardPanel(window); }
+    ~InquireAllView() {
+        session().lineHold.release(kLineHolder);
+        DiscardPanel(window);
+    }
 };
 
 // The view of the program's Inquire all window, opened on first use; a new start of the
@@ -120,6 +127,7 @@ void showVerdict(InquireAllView &v, const std::string &before) {
 
 void finished(InquireAllView &v) {
     const station::InquirySequence &run = *v.run;
+    session().lineHold.release(kLineHolder);
     setRunning(v, false);
     const station::Outcome last =
         run.results().empty() ? station::Outcome::Stopped : run.results().back().outcome;
@@ -166,6 +174,10 @@ InquireAllView *committed(int window, int event) {
 void start(InquireAllView &v) {
     if (v.run && v.run->running()) return;
     if (!portConnected()) return;
+    if (!session().lineHold.take(kLineHolder)) {
+        status(v, "Not asked: " + session().lineHold.holder + " is using the line");
+        return;
+    }
     v.rows.shown = {};
     v.rows.shown.camera = deviceAddress();
     v.rows.complete = false;

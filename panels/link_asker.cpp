@@ -40,7 +40,10 @@ void LinkAsker::ask(std::span<const std::uint8_t> frame, int timeoutMs,
     }
     port_ = protocol::link().port();
     pending_.begin(frame, timeoutMs, std::move(done));
-    if (!sendFrame(kInquiryTitle, frame.data(), static_cast<int>(frame.size()))) {
+    session().lineHold.holderWriting = true;
+    const bool sent = sendFrame(kInquiryTitle, frame.data(), static_cast<int>(frame.size()));
+    session().lineHold.holderWriting = false;
+    if (!sent) {
         pending_.end(station::Outcome::LineError, "write cut short");
         return;
     }

@@ -74,7 +74,7 @@ void runChanged(ProjectView &v) {
     TableRowsChanged(v.panel, PROJVIEW_COMMANDS, 1);
     SetTableStatusText(v.panel, PROJVIEW_COMMANDS, runLine(v).c_str());
     if (!v.run.active()) {
-        session().lineHold = {};
+        session().lineHold.release(kLineHolder);
         const auto elapsed = std::chrono::system_clock::now() - v.started;
         v.runSeconds = std::chrono::duration<double>(elapsed).count();
     }
@@ -106,6 +106,12 @@ void startRun(ProjectView &v, int button) {
         SetTableStatusText(v.panel, PROJVIEW_COMMANDS, "Choose the command to run from first");
         return;
     }
+    if (!session().lineHold.take(kLineHolder)) {
+        SetTableStatusText(
+            v.panel, PROJVIEW_COMMANDS,
+            ("Not run: " + session().lineHold.holder + " is using the line").c_str());
+        return;
+    }
     station::RunPlan plan;
     GetCtrlVal(v.panel, PROJVIEW_LOOPS, plan.loops);
     GetCtrlVal(v.panel, PROJVIEW_TIMEOUT, plan.timeoutMs);
@@ -115,7 +121,6 @@ void startRun(ProjectView &v, int button) {
     v.running = &p;
     v.commands.ran = &p;
     v.started = std::chrono::system_clock::now();
-    session().lineHold.holder = kLineHolder;
     v.run.start(v.steps, plan);
     runChanged(v);
 }
@@ -172,7 +177,7 @@ void installProjectRun(ProjectView &v) {
 void uninstallProjectRun(ProjectView &v) {
     v.run.onStepBegun = nullptr;
     v.run.stop();
-    session().lineHold = {};
+    session().lineHold.release(kLineHolder);
     session().feed.unsubscribe(v.feedId);
 }
 

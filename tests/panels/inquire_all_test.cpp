@@ -136,6 +136,27 @@ TEST_F(InquireAllWindow, SilentCameraRowsSayNoAnswerAndStopEndsTheRun) {
     EXPECT_NE(popups.back().text.find("No complete snapshot"), std::string::npos);
 }
 
+// While the inquiries run they have the line to themselves: a single inquiry pressed meanwhile
+// is refused with the reason (its answer could be taken for the run's), and once the run has
+// ended the same button sends again.
+TEST_F(InquireAllWindow, PanelInquiryDuringTheRunIsRefusedAndSendsAfterIt) {
+    simulate(2, 2);
+    connect();
+    selectCamera(2);
+    inquireAll();
+    ASSERT_TRUE(waitFor([this] { return pane() && rows() >= 1; }, 10000));
+    commit(panel(PANEL_INQUIRY), INQ_POWER);
+    const std::string refused = "Frame not sent: the inquiry run is using the line (stop it first)";
+    ASSERT_TRUE(waitFor([&] { return log().find(refused) != std::string::npos; }, 3000)) << log();
+    commit(window(), ALL_STOP);
+    ASSERT_TRUE(waitFor([this] { return statusHas("stopped after"); }, 3000)) << status();
+    selectCamera(1);
+    commit(panel(PANEL_INQUIRY), INQ_POWER);
+    EXPECT_TRUE(waitFor(
+        [this] { return log().find("Send : 81  09  04  00  FF") != std::string::npos; }, 3000))
+        << log();
+}
+
 // A camera scripted on the far end of the line: each inquiry gets the error reply 90 60 02.
 TEST_F(InquireAllWindow, ErrorReplyShowsTheErrorNamed) {
     connect();

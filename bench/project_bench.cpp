@@ -8,9 +8,9 @@
 
 #include "platform/ini/ini_document.h"
 #include "projects/project_file.h"
+#include "projects/project_view.h"
 #include "projects/pure/project_reader.h"
 #include "projects/pure/project_writer.h"
-#include "projects/project_view.h"
 #include "tests/projects/sim_run.h"
 
 namespace {

@@ -126,7 +126,7 @@ void recordFrame(ProjectView &v, const feed::Record &r) {
     if (r.overlong || r.bytes.size() > frame.size()) return;
     std::copy(r.bytes.begin(), r.bytes.end(), frame.begin());
     historyOf(p).insert(p, p.CommandList.size(), {projects::newCommand(p, frame)});
-    filterCommands(v);
+    filterCommands(v, true);
     TableRowsChanged(v.panel, PROJVIEW_PROJECTS, 1);
     showCommands(v);
 }

@@ -258,12 +258,12 @@ void selectCommand(ProjectView &view, long position) {
     SetTableCurrentRow(view.panel, PROJVIEW_COMMANDS, view.commands.shownRow(position));
 }
 
-void filterCommands(ProjectView &v) {
+void filterCommands(ProjectView &v, bool appended) {
     std::string text;
     GetCtrlVal(v.panel, PROJVIEW_FILTER, text);
     v.commands.project = &shown();
     v.commands.filter.choose(shown().CommandList, text);
-    TableRowsChanged(v.panel, PROJVIEW_COMMANDS, 1);
+    TableRowsChanged(v.panel, PROJVIEW_COMMANDS, appended ? 0 : 1);
     const std::size_t total = shown().CommandList.size();
     std::string line;
     if (v.commands.filter.active())

@@ -95,8 +95,9 @@ void showCommands(ProjectView &view);  // the table, the editor and the buttons 
 void commandStatus(ProjectView &view, const std::string &text);
 long selectedCommand(const ProjectView &view);         // its position in the project, -1 for none
 void selectCommand(ProjectView &view, long position);  // no row when the filter hides it
-// Chooses the rows afresh from the filter's text after the text or the project changed.
-void filterCommands(ProjectView &view);
+// Chooses the rows afresh from the filter's text after the text or the project changed;
+// `appended`: only commands were added at the project's end (the table keeps following it).
+void filterCommands(ProjectView &view, bool appended = false);
 // The run's and the recording's hold on the feed (project_run_view.cpp).
 void installProjectRun(ProjectView &view);
 void uninstallProjectRun(ProjectView &view);

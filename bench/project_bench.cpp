@@ -8,9 +8,9 @@
 
 #include "platform/ini/ini_document.h"
 #include "projects/project_file.h"
+#include "projects/project_view.h"
 #include "projects/pure/project_reader.h"
 #include "projects/pure/project_writer.h"
-#include "projects/project_view.h"
 #include "tests/projects/sim_run.h"
 
 namespace {
@@ -115,6 +115,18 @@ void BM_ProjectViewScroll(benchmark::State &state) {
     }
 }
 
+// Typing a filter over a project: the commands chosen afresh by their name, frame and hint,
+// with a text that one command in sixteen holds in its frame (and none in its name or hint).
+void BM_ProjectViewFilter(benchmark::State &state) {
+    const ProjectInfo project = makeProject(static_cast<int>(state.range(0)));
+    projects::CommandFilter filter;
+    for (auto _ : state) {
+        filter.choose(project.CommandList, "47 05");
+        benchmark::DoNotOptimize(filter.shownCount(project.CommandList.size()));
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 // The run's own work per command, against the simulated chain in virtual time (no wire time,
 // no waits): writing, the reply wait, the replies framed and decoded, the step's result. The
 // chain's own work is included, so this is an upper bound of the run's overhead.
@@ -137,6 +149,7 @@ void BM_RunnerPerCommand(benchmark::State &state) {
 
 BENCHMARK(BM_ProjectViewOpen)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ProjectViewScroll)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ProjectViewFilter)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RunnerPerCommand)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProjectSave)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProjectLoad)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);

@@ -42,14 +42,24 @@ std::span<const platform::TableColumn> CommandRows::columns() const {
     return kCommandColumns;
 }
 
-std::size_t CommandRows::rowCount() {
-    return project ? project->CommandList.size() : 0;
+long CommandRows::position(long shown) const {
+    return project ? filter.position(shown, project->CommandList.size()) : -1;
 }
 
-void CommandRows::rowCells(std::size_t row, std::vector<std::string> &cells) {
+long CommandRows::shownRow(long position) const {
+    return project ? filter.shownRow(position, project->CommandList.size()) : -1;
+}
+
+std::size_t CommandRows::rowCount() {
+    return project ? filter.shownCount(project->CommandList.size()) : 0;
+}
+
+void CommandRows::rowCells(std::size_t shown, std::vector<std::string> &cells) {
     using projects::Field;
     cells.assign(std::size(kCommandColumns), std::string());
-    if (!project || row >= project->CommandList.size()) return;
+    const long at = position(static_cast<long>(shown));
+    if (at < 0) return;
+    const auto row = static_cast<std::size_t>(at);
     const CommandItem &c = project->CommandList[row];
     cells[0] = std::to_string(row + 1);
     cells[1] = projects::frameName(c);
@@ -73,8 +83,11 @@ void CommandRows::rowCells(std::size_t row, std::vector<std::string> &cells) {
     }
 }
 
-platform::RowTone CommandRows::rowTone(std::size_t row) {
+platform::RowTone CommandRows::rowTone(std::size_t shown) {
     using platform::RowTone;
+    const long at = position(static_cast<long>(shown));
+    if (at < 0) return RowTone::Plain;
+    const auto row = static_cast<std::size_t>(at);
     if (const station::StepResult *r = resultOf(*this, row)) {
         switch (r->verdict) {
             case station::StepVerdict::Running:
@@ -88,9 +101,7 @@ platform::RowTone CommandRows::rowTone(std::size_t row) {
                 return RowTone::Grey;
         }
     }
-    if (project && row < project->CommandList.size() &&
-        !projects::frameProblem(project->CommandList[row]).empty())
-        return RowTone::Warning;
+    if (!projects::frameProblem(project->CommandList[row]).empty()) return RowTone::Warning;
     return RowTone::Plain;
 }
 

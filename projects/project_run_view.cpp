@@ -131,7 +131,7 @@ void recordFrame(ProjectView &v, const feed::Record &r) {
     if (r.overlong || r.bytes.size() > frame.size()) return;
     std::copy(r.bytes.begin(), r.bytes.end(), frame.begin());
     historyOf(p).insert(p, p.CommandList.size(), {projects::newCommand(p, frame)});
-    TableRowsChanged(v.panel, PROJVIEW_COMMANDS, 0);
+    filterCommands(v, true);
     TableRowsChanged(v.panel, PROJVIEW_PROJECTS, 1);
     showCommands(v);
 }
@@ -167,9 +167,7 @@ bool WindowLine::write(std::span<const std::uint8_t> message, std::string &error
 }
 
 void installProjectRun(ProjectView &v) {
-    v.run.onStepBegun = [&v](std::size_t step) {
-        SetTableCurrentRow(v.panel, PROJVIEW_COMMANDS, static_cast<long>(step));
-    };
+    v.run.onStepBegun = [&v](std::size_t step) { selectCommand(v, static_cast<long>(step)); };
     v.feedId = session().feed.subscribe([&v](const feed::Record &r) { take(v, r); });
     showRunState(v);
 }

@@ -87,10 +87,12 @@ std::string projectLine(const ProjectInfo &p) {
 // After a change, undo or redo: the table, the changed row current, the editor.
 void changed(ProjectView &v) {
     const long row = historyOf(shown()).touched();
-    TableRowsChanged(v.panel, PROJVIEW_COMMANDS, 1);
-    if (row >= 0) SetTableCurrentRow(v.panel, PROJVIEW_COMMANDS, row);
+    filterCommands(v);
+    if (row >= 0) selectCommand(v, row);
     TableRowsChanged(v.panel, PROJVIEW_PROJECTS, 1);
     showCommands(v);
+    if (row >= 0 && v.commands.shownRow(row) < 0)
+        commandStatus(v, "Command " + std::to_string(row + 1) + " is hidden by the filter");
 }
 
 void addCommand(ProjectView &v, const std::array<std::uint8_t, 16> &frame) {
@@ -151,6 +153,11 @@ void editSelected(ProjectView &v, int button) {
             break;
         case PROJVIEW_UP:
         case PROJVIEW_DOWN:
+            // A move goes past the next command of the project, which the filter may hide.
+            if (any && v.commands.filter.active()) {
+                commandStatus(v, "Not moved: clear the filter first to see the neighbours");
+                return;
+            }
             if (any) h.move(p, at, button == PROJVIEW_UP ? -1 : 1);
             break;
         default:
@@ -236,16 +243,33 @@ bool mayLoadOver(const std::string &path) {
 void projectListChanged() {
     ProjectView *v = projectView();
     if (!v) return;
-    v->commands.project = &shown();
     TableRowsChanged(v->panel, PROJVIEW_PROJECTS, 1);
-    TableRowsChanged(v->panel, PROJVIEW_COMMANDS, 1);
+    filterCommands(*v);
     showCommands(*v);
 }
 
 long selectedCommand(const ProjectView &view) {
     long row = -1;
     GetTableCurrentRow(view.panel, PROJVIEW_COMMANDS, row);
-    return row;
+    return view.commands.position(row);
+}
+
+void selectCommand(ProjectView &view, long position) {
+    SetTableCurrentRow(view.panel, PROJVIEW_COMMANDS, view.commands.shownRow(position));
+}
+
+void filterCommands(ProjectView &v, bool appended) {
+    std::string text;
+    GetCtrlVal(v.panel, PROJVIEW_FILTER, text);
+    v.commands.project = &shown();
+    v.commands.filter.choose(shown().CommandList, text);
+    TableRowsChanged(v.panel, PROJVIEW_COMMANDS, appended ? 0 : 1);
+    const std::size_t total = shown().CommandList.size();
+    std::string line;
+    if (v.commands.filter.active())
+        line = std::to_string(v.commands.filter.shownCount(total)) + " of " +
+               std::to_string(total) + " commands";
+    SetTableStatusText(v.panel, PROJVIEW_COMMANDS, line.c_str());
 }
 
 void commandStatus(ProjectView &view, const std::string &text) {
@@ -269,6 +293,7 @@ void InstallProjectView() {
     instance() = std::move(view);
     v->commands.project = &shown();
     v->commands.results = &v->run.results();
+    filterCommands(*v);
     SetTableSource(v->panel, PROJVIEW_PROJECTS, &v->projects);
     SetTableSource(v->panel, PROJVIEW_COMMANDS, &v->commands);
     PlacePanel(v->panel, v->host, MAIN_LOG, PLACE_TAB, DOCK_RIGHT);
@@ -307,6 +332,17 @@ int ProjectViewAdd(int, int control, int event, void *, int, int) {
     ProjectView *v = projectView();
     if (event != EVENT_COMMIT || !v || refuseWhileRunning(*v)) return 0;
     addTyped(*v, control);
+    return 0;
+}
+
+// The filter's text taken (Enter): the rows afresh, the selected command kept when shown.
+int ProjectViewFilter(int, int, int event, void *, int, int) {
+    ProjectView *v = projectView();
+    if (event != EVENT_COMMIT || !v) return 0;
+    const long selected = selectedCommand(*v);
+    filterCommands(*v);
+    selectCommand(*v, selected);
+    showEditor(*v);
     return 0;
 }
 

@@ -9,11 +9,13 @@
 #include <vector>
 
 #include "platform/row_source.h"
+#include "projects/command_filter.h"
 #include "projects/project_edit.h"
 #include "projects/project_records.h"
 #include "station/command_run.h"
 
-// The rows of the command table: the shown project's commands and the last run's results.
+// The rows of the command table: the shown project's commands the filter lets through, each
+// with its position in the project, and the last run's results.
 class CommandRows : public platform::RowSource {
 public:
     std::span<const platform::TableColumn> columns() const override;
@@ -24,6 +26,11 @@ public:
     ProjectInfo *project = nullptr;
     const ProjectInfo *ran = nullptr;  // the project the results belong to
     const std::vector<station::StepResult> *results = nullptr;
+    projects::CommandFilter filter;
+
+    // The position in the project of a shown row, -1 for none; the shown row of a position.
+    long position(long shown) const;
+    long shownRow(long position) const;
 };
 
 // The rows of the project table: the start-up project, then the project list.
@@ -86,7 +93,11 @@ bool mayLoadOver(const std::string &path);
 // Shared by the view's files.
 void showCommands(ProjectView &view);  // the table, the editor and the buttons afresh
 void commandStatus(ProjectView &view, const std::string &text);
-long selectedCommand(const ProjectView &view);
+long selectedCommand(const ProjectView &view);         // its position in the project, -1 for none
+void selectCommand(ProjectView &view, long position);  // no row when the filter hides it
+// Chooses the rows afresh from the filter's text after the text or the project changed;
+// `appended`: only commands were added at the project's end (the table keeps following it).
+void filterCommands(ProjectView &view, bool appended = false);
 // The run's and the recording's hold on the feed (project_run_view.cpp).
 void installProjectRun(ProjectView &view);
 void uninstallProjectRun(ProjectView &view);

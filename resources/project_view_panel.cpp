@@ -83,6 +83,8 @@ const ControlDesc kControls[] = {
            "Writes the last run's results to a CSV file, one row per command"),
     button(PROJVIEW_EXPORT_JUNIT, "exportjunit", "Results JUnit...", ProjectViewExport, G_RUN,
            "Writes the last run's results to a JUnit XML file, one test case per command"),
+    text(PROJVIEW_FILTER, "filter", "Filter", ProjectViewFilter, G_TABLE, 64,
+         "Shows only the commands whose name, frame (hex, with or without blanks) or hint hold this text, in any case; Enter applies it, empty shows all"),
     table(PROJVIEW_COMMANDS, "commands", "Commands", ProjectViewRows, G_TABLE,
           "One row per command: position, name, frame, Wait (ms), Repeat, GetResponse, hint and the last run's result"),
     timer(PROJVIEW_TICK, "tick", "Run step", ProjectViewTick, 5, false),

@@ -34,6 +34,7 @@ enum ProjectViewControl {
     PROJVIEW_EXPORT_JUNIT = 28,
     PROJVIEW_COMMANDS = 29,  // table of the current project's commands
     PROJVIEW_TICK = 30,      // timer: the run's next step
+    PROJVIEW_FILTER = 31,    // text: shows only the commands that hold it
 };
 
 QV_CTRL_CALLBACK(ProjectViewSwitch);
@@ -41,6 +42,7 @@ QV_CTRL_CALLBACK(ProjectViewAdd);
 QV_CTRL_CALLBACK(ProjectViewVocabulary);
 QV_CTRL_CALLBACK(ProjectViewField);
 QV_CTRL_CALLBACK(ProjectViewEdit);
+QV_CTRL_CALLBACK(ProjectViewFilter);
 QV_CTRL_CALLBACK(ProjectViewRows);
 QV_CTRL_CALLBACK(ProjectViewRun);
 QV_CTRL_CALLBACK(ProjectViewRecord);

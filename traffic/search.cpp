@@ -12,10 +12,13 @@ char lower(char c) {
 
 }  // namespace
 
+void foldCase(std::string &text) {
+    std::transform(text.begin(), text.end(), text.begin(), lower);
+}
+
 void Search::start(const std::string &text, const ShownRows &shown, std::size_t current, Way way) {
-    needle_.clear();
-    for (char c : text)
-        needle_ += lower(c);
+    needle_ = text;
+    foldCase(needle_);
     way_ = way;
     total_ = shown.size();
     looked_ = 0;
@@ -38,7 +41,7 @@ bool Search::matches(const Row &row, const std::string &needle, RowText &text,
     text.appendHex(buffer, row);
     buffer += '\n';
     buffer += text.meaning(row);
-    std::transform(buffer.begin(), buffer.end(), buffer.begin(), lower);
+    foldCase(buffer);
     return buffer.find(needle) != std::string::npos;
 }
 

@@ -16,6 +16,9 @@
 
 namespace traffic {
 
+// Puts `text` in lower case (ASCII), as finding a text without regard to case compares it.
+void foldCase(std::string &text);
+
 class Search {
 public:
     enum class State { Idle, Running, Found, NotFound };

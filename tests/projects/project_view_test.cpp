@@ -182,6 +182,53 @@ TEST_F(ProjectViewTest, KeysDeleteDuplicateMoveUndoAndRedo) {
     EXPECT_EQ(ptSelectCommandList->CommandList[1].Hint, "Zoom tele");
 }
 
+TEST_F(ProjectViewTest, FilterShowsMatchingCommandsAtTheirPositionsAndCounts) {
+    load(examplePath);
+    select(1);
+    type(PROJVIEW_ADD_HEX, "81 01 04 07 03 FF");  // Zoom Wide, position 3
+    type(PROJVIEW_ADD_HEX, "81 01 04 00 03 FF");  // Power, position 4
+    ASSERT_EQ(rows(), 4u);
+    type(PROJVIEW_FILTER, "0407");
+    ASSERT_EQ(rows(), 2u);
+    EXPECT_EQ(commandStatusText(), "2 of 4 commands");
+    EXPECT_EQ(row(1).rfind("#: 3,", 0), 0u) << row(1);  // its real position
+    EXPECT_NE(row(1).find("Zoom Wide"), std::string::npos) << row(1);
+    type(PROJVIEW_FILTER, "position");
+    ASSERT_EQ(rows(), 1u);
+    EXPECT_NE(row(0).find("81 09 04 47 FF"), std::string::npos) << row(0);
+    type(PROJVIEW_FILTER, "");
+    EXPECT_EQ(rows(), 4u);
+    EXPECT_EQ(commandStatusText(), "");
+}
+
+TEST_F(ProjectViewTest, ActionsOnAFilteredRowActOnItsCommand) {
+    load(examplePath);
+    select(1);
+    type(PROJVIEW_ADD_HEX, "81 01 04 07 03 FF");  // Zoom Wide, position 3
+    type(PROJVIEW_ADD_HEX, "81 01 04 00 03 FF");  // Power, position 4
+    type(PROJVIEW_FILTER, "81 01 04 07");
+    select(1);  // the second row shown: Zoom Wide
+    type(PROJVIEW_WAIT, "250");
+    EXPECT_EQ(ptSelectCommandList->CommandList[2].Wait, 250u);
+    EXPECT_EQ(ptSelectCommandList->CommandList[1].Wait, 0u);
+    commit(view_, PROJVIEW_UP);
+    EXPECT_EQ(ptSelectCommandList->CommandList[2].Frame[4], 0x03);  // not moved
+    EXPECT_NE(commandStatusText().find("Not moved: clear the filter"), std::string::npos);
+    select(1);
+    commit(view_, PROJVIEW_DELETE);
+    const auto &list = ptSelectCommandList->CommandList;
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(list[1].Frame[1], 0x09);  // the inquiry stays
+    EXPECT_EQ(list[2].Frame[3], 0x00);  // Power stays
+    EXPECT_EQ(rows(), 1u);
+    commit(view_, PROJVIEW_UNDO);
+    ASSERT_EQ(list.size(), 4u);
+    EXPECT_EQ(list[2].Frame[4], 0x03);
+    EXPECT_EQ(list[2].Wait, 250u);
+    EXPECT_EQ(rows(), 2u);
+    EXPECT_EQ(selectedCommand(*projectView()), 2);
+}
+
 TEST_F(ProjectViewTest, QuitWithUnsavedChangesAsksAndCancelStays) {
     load(examplePath);
     select(0);

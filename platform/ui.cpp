@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include "platform/log_view.h"
+#include "platform/row_table.h"
 #include "platform/transport.h"
 #include "platform/ui_registry.h"
 #include "platform/widgets.h"
@@ -59,7 +60,13 @@ int DiscardPanel(int panel) {
     int parent = p->parent;
     for (int child : UiRegistry::instance().childrenOf(panel)) DiscardPanel(child);
     UiRegistry::instance().removePanel(panel);
-    if (w && parent <= 0) w->deleteLater();
+    if (w && parent <= 0) {
+        // The widgets go at the next turn of the event loop; a table's refresh due before
+        // then must not read rows its owner frees with the panel.
+        for (platform::RowTable *table : w->findChildren<platform::RowTable *>())
+            table->setSource(nullptr);
+        w->deleteLater();
+    }
     return 0;
 }
 

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/core_main.h"
 #include "platform/transport.h"
 #include "sim/pty/pty_driver.h"
 #include "station/inquiry_run.h"
@@ -111,10 +112,4 @@ BENCHMARK(BM_InquireAllOfOneCamera)->UseManualTime()->Unit(benchmark::kMilliseco
 
 }  // namespace
 
-int main(int argc, char **argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+QUELVANE_CORE_BENCHMARK_MAIN()

@@ -17,6 +17,7 @@
 
 #include "app/app.h"
 #include "app/quelvane.h"
+#include "bench/window_application.h"
 #include "platform/row_table.h"
 #include "platform/rs232.h"
 #include "platform/ui.h"
@@ -31,24 +32,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-struct Application {
-    Application() {
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        static int argc = 1;
-        static char name[] = "inquire_all_bench";
-        static char *argv[] = {name, nullptr};
-        app = new QApplication(argc, argv);
-        std::filesystem::path dir =
-            std::filesystem::temp_directory_path() / "quelvane-inquire-all-bench";
-        std::filesystem::create_directories(dir);
-        std::filesystem::current_path(dir);
-        mainPanel = LoadPanel(0, kResourceFile, PANEL_MAIN);
-        DisplayPanel(mainPanel);
-        installPortLostHandler();
-    }
-    QApplication *app;
-};
 
 // The line under the Inquire all window's table.
 std::string statusText() {
@@ -68,7 +51,7 @@ bool waitForEnd(int timeoutMs) {
 }
 
 void BM_InquireAllInTheWindow(benchmark::State &state) {
-    static Application application;
+    static bench::WindowApplication application("inquire-all-bench");
     sim::PtyDriver driver(sim::ChainConfig{});
     driver.start();
     platform::mapPortToDevice(1, driver.devicePath());

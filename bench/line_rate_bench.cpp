@@ -21,6 +21,7 @@
 
 #include "app/app.h"
 #include "app/quelvane.h"
+#include "bench/window_application.h"
 #include "platform/rs232.h"
 #include "platform/ui.h"
 #include "resources/main_panel.h"
@@ -71,23 +72,6 @@ constexpr const char *kFeedArgument = "--feed";
     _exit(0);
 }
 
-struct Application {
-    Application() {
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        static int argc = 1;
-        static char name[] = "line_rate_bench";
-        static char *argv[] = {name, nullptr};
-        app = new QApplication(argc, argv);
-        std::filesystem::path dir = std::filesystem::temp_directory_path() / "quelvane-line-bench";
-        std::filesystem::create_directories(dir);
-        std::filesystem::current_path(dir);
-        mainPanel = LoadPanel(0, kResourceFile, PANEL_MAIN);
-        DisplayPanel(mainPanel);
-        installPortLostHandler();
-    }
-    QApplication *app;
-};
-
 void runEventLoop(int ms) {
     QEventLoop loop;
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
@@ -107,7 +91,7 @@ Logged logged() {
 }
 
 void BM_ReceiveAtLineRate(benchmark::State &state) {
-    static Application application;
+    static bench::WindowApplication application("line-bench");
     const int seconds = feedSeconds();
     for (auto _ : state) {
         int master = -1, slave = -1;

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/core_main.h"
 #include "platform/transport.h"
 #include "sim/net/net_driver.h"
 #include "sim/pty/pty_driver.h"
@@ -127,10 +128,4 @@ BENCHMARK(BM_SixteenUdpCamerasCpu)->UseManualTime()->Unit(benchmark::kMillisecon
 
 }  // namespace
 
-int main(int argc, char **argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+QUELVANE_CORE_BENCHMARK_MAIN()

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include "bench/core_main.h"
 #include "results/store.h"
 
 namespace {
@@ -74,10 +75,4 @@ BENCHMARK(BM_StoreSizeOfACameraDay)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 
-int main(int argc, char **argv) {
-    QCoreApplication app(argc, argv);  // Qt SQL loads its drivers through the application
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+QUELVANE_CORE_BENCHMARK_MAIN()

@@ -24,14 +24,7 @@ class CliNetwork : public ::testing::TestWithParam<Network> {};
 TEST_P(CliNetwork, SendPrintsAcknowledgeAndCompletionOfTheNetworkCamera) {
     SimProcess sim({GetParam().option, "127.0.0.1:0"});
     ASSERT_EQ(sim.device().rfind(GetParam().prefix, 0), 0u) << sim.device();
-    const auto run =
-        runCli({"send", "--port", QString::fromStdString(sim.device()), "81 01 04 00 02 FF"});
-    EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out,
-              "-> 81 01 04 00 02 FF   Power on\n"
-              "<- 90 41 FF   Acknowledge, socket 1\n"
-              "<- 90 51 FF   Completion, socket 1\n");
-    EXPECT_EQ(run.err, "");
+    clitest::expectPowerOnAnswered(sim.device());
 }
 
 TEST_P(CliNetwork, ASilentNetworkCameraIsAVerdictAgainstTheUnit) {

@@ -1,5 +1,7 @@
 #include "cli_process.h"
 
+#include <gtest/gtest.h>
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <sstream>
@@ -59,6 +61,17 @@ bool SimProcess::traceHas(const std::string &text, int timeoutMs) {
         trace_ += process_.readAllStandardOutput().toStdString();
     }
     return trace_.find(text) != std::string::npos;
+}
+
+void expectPowerOnAnswered(const std::string &device) {
+    const auto run =
+        runCli({"send", "--port", QString::fromStdString(device), "81 01 04 00 02 FF"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out,
+              "-> 81 01 04 00 02 FF   Power on\n"
+              "<- 90 41 FF   Acknowledge, socket 1\n"
+              "<- 90 51 FF   Completion, socket 1\n");
+    EXPECT_EQ(run.err, "");
 }
 
 }  // namespace clitest

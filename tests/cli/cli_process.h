@@ -39,4 +39,8 @@ private:
     std::string trace_;
 };
 
+// `send` of power on to camera 1 on `device`: checks that the frame, its acknowledge and its
+// completion are printed decoded, and that the run passes with nothing on stderr.
+void expectPowerOnAnswered(const std::string &device);
+
 }  // namespace clitest

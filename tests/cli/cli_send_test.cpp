@@ -14,14 +14,7 @@ using clitest::SimProcess;
 TEST(CliSend, PowerOnOverASimulatorOnAPtyPrintsAcknowledgeAndCompletion) {
     SimProcess sim;
     ASSERT_FALSE(sim.device().empty());
-    const auto run =
-        runCli({"send", "--port", QString::fromStdString(sim.device()), "81 01 04 00 02 FF"});
-    EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out,
-              "-> 81 01 04 00 02 FF   Power on\n"
-              "<- 90 41 FF   Acknowledge, socket 1\n"
-              "<- 90 51 FF   Completion, socket 1\n");
-    EXPECT_EQ(run.err, "");
+    clitest::expectPowerOnAnswered(sim.device());
     EXPECT_TRUE(sim.traceHas("Power on"));
 }
 

@@ -380,10 +380,13 @@ TablePane::TablePane(const QString &label, QWidget *parent) : QWidget(parent) {
 }
 
 void TablePane::showCount() {
-    const QString rows = QLocale().toString(static_cast<qulonglong>(table_->rowCount()));
+    const std::size_t count = table_->rowCount();
+    const QString rows =
+        count == 1 ? QStringLiteral("1 row")
+                   : QLocale().toString(static_cast<qulonglong>(count)) + QStringLiteral(" rows");
     count_->setText(table_->following()
-                        ? QStringLiteral("%1 rows, following the end").arg(rows)
-                        : QStringLiteral("%1 rows, scrolled back (End follows again)").arg(rows));
+                        ? QStringLiteral("%1, following the end").arg(rows)
+                        : QStringLiteral("%1, scrolled back (End follows again)").arg(rows));
 }
 
 }  // namespace platform

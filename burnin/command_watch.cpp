@@ -2,13 +2,10 @@
 
 #include "visca/header.h"
 #include "visca/replies.h"
-#include "visca/text.h"
 
 namespace burnin {
 
 namespace {
-
-constexpr std::size_t kMaxGotText = 96;  // what a failure record keeps of the replies
 
 bool isErrorKind(std::uint8_t kind) {
     return (kind & 0xF0) == visca::errorByte(0);
@@ -16,28 +13,6 @@ bool isErrorKind(std::uint8_t kind) {
 
 bool isAcknowledgeKind(std::uint8_t kind) {
     return kind == visca::acknowledgeByte(1) || kind == visca::acknowledgeByte(2);
-}
-
-// The camera whose reply stands inside a garbled message (C3 A0 41 FF: camera 2): the last
-// reply header followed by a reply kind (4z, 5z, 6z); 0 when there is none.
-int embeddedSender(std::span<const std::uint8_t> bytes) {
-    for (std::size_t i = bytes.size() >= 3 ? bytes.size() - 3 : 0; i >= 1; --i) {
-        const std::uint8_t header = bytes[i], kind = bytes[i + 1] & 0xF0;
-        const bool isReplyHeader = (header & 0x8F) == 0x80 && visca::replySender(header) >= 1;
-        if (isReplyHeader && kind >= 0x40 && kind <= 0x60) return visca::replySender(header);
-    }
-    return 0;
-}
-
-std::string hexOf(std::span<const std::uint8_t> bytes) {
-    std::string text;
-    visca::appendBytes(text, bytes);
-    return text;
-}
-
-std::string errorText(std::span<const std::uint8_t> collected, int code) {
-    const char *name = visca::errorShortName(static_cast<std::uint8_t>(code));
-    return "got " + hexOf(collected) + " (" + (name ? name : "unknown error") + ")";
 }
 
 }  // namespace
@@ -77,7 +52,7 @@ void CommandWatch::received(const feed::Record &record, std::uint64_t droppedByt
         Pending *p = pending(sender != 0 ? sender : waiting_);
         if (p && p->open) {
             p->garbled = true;
-            note(*p, record.bytes);
+            p->note(record.bytes);
         }
         return;
     }
@@ -95,24 +70,24 @@ void CommandWatch::takeReply(int camera, const feed::Record &record, std::int64_
             if (p.acked || p.judged) return;
             p.acked = true;
             p.ackUs = nowUs;
-            note(p, record.bytes);
+            p.note(record.bytes);
             if (p.deferred) judge(camera, nowUs);
             return;
         case feed::Kind::Completion:
             if (p.completed) return;
             p.completed = true;
-            note(p, record.bytes);
+            p.note(record.bytes);
             tally(camera)->completed(nowUs, nowUs - p.sentUs);
             return;
         case feed::Kind::Error:
             if (p.errorCode >= 0 || record.bytes.size() < 3) return;
             p.errorCode = record.bytes[2];
-            note(p, record.bytes);
+            p.note(record.bytes);
             // An error after the acknowledge: the command was taken and then failed.
             if (p.acked || p.judged)
                 tally(camera)->errorReply(
                     nowUs, p.errorCode,
-                    failureRecord(p, errorText(record.bytes, p.errorCode).c_str()));
+                    p.failureRecord(errorText(record.bytes, p.errorCode)));
             return;
         default:
             return;
@@ -134,7 +109,7 @@ void CommandWatch::waitEnded(int address, WaitEnd end, std::span<const std::uint
         if (isErrorKind(collected[1])) {
             p->errorCode = collected[2];
             tally(address)->errorReply(
-                nowUs, p->errorCode, failureRecord(*p, errorText(collected, p->errorCode).c_str()));
+                nowUs, p->errorCode, p->failureRecord(errorText(collected, p->errorCode)));
             return;
         }
         if (!isAcknowledgeKind(collected[1])) return;
@@ -154,7 +129,7 @@ void CommandWatch::waitEnded(int address, WaitEnd end, std::span<const std::uint
             return;
         }
         p->judged = true;
-        tally(address)->wrongAddress(nowUs, failureRecord(*p, ("got " + hexOf(collected)).c_str()));
+        tally(address)->wrongAddress(nowUs, p->failureRecord("got " + hexOf(collected)));
         return;
     }
     judge(address, nowUs);
@@ -162,35 +137,13 @@ void CommandWatch::waitEnded(int address, WaitEnd end, std::span<const std::uint
 
 void CommandWatch::judge(int address, std::int64_t nowUs) {
     Pending &p = *pending(address);
-    results::Tally &t = *tally(address);
     p.judged = true;
-    const std::string got = p.got.empty() ? "nothing" : "got " + p.got;
-    if (p.errorCode >= 0) {
-        t.errorReply(nowUs, p.errorCode, failureRecord(p, got.c_str()));
-    } else if (p.garbled) {
-        t.garbage(nowUs, failureRecord(p, (got + ", with stray bytes").c_str()));
-    } else if (p.acked && p.ackUs - p.sentUs <= budgetUs_) {
-        t.acknowledged(p.ackUs, p.ackUs - p.sentUs);
-    } else if (p.completed) {
-        t.missingAck(nowUs, failureRecord(p, (got + ", completion without acknowledge").c_str()));
-    } else {
-        t.timedOut(nowUs, failureRecord(p, (got + " within the reply budget").c_str()));
-    }
+    p.tell(*tally(address), budgetUs_, nowUs);
 }
 
 void CommandWatch::finish(std::int64_t nowUs) {
     for (std::size_t i = 0; i < pending_.size(); ++i)
         if (pending_[i].open && !pending_[i].judged) judge(static_cast<int>(i) + 1, nowUs);
-}
-
-void CommandWatch::note(Pending &p, std::span<const std::uint8_t> bytes) {
-    if (p.got.size() >= kMaxGotText) return;
-    if (!p.got.empty()) p.got += ", ";
-    p.got += hexOf(bytes);
-}
-
-std::string CommandWatch::failureRecord(const Pending &p, const char *tail) const {
-    return "sent " + p.frame + "; " + tail;
 }
 
 }  // namespace burnin

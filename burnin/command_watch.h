@@ -22,47 +22,37 @@
 #include <string>
 #include <vector>
 
+#include "burnin/command_outcome.h"
+#include "burnin/reply_watch.h"
 #include "burnin/runin_verdict.h"
 #include "feed/record.h"
 #include "results/tally.h"
 
 namespace burnin {
 
-class CommandWatch {
+class CommandWatch final : public ReplyWatch {
 public:
     // tallies[address - 1] is camera `address`'s; `budgetUs` is a command's reply budget.
     CommandWatch(std::vector<results::Tally> &tallies, std::int64_t budgetUs);
 
-    void sent(int address, std::span<const std::uint8_t> frame, std::int64_t nowUs);
-    // A record of the feed; `droppedBytes` is the link's count of bytes outside messages.
-    void received(const feed::Record &record, std::uint64_t droppedBytes, std::int64_t nowUs);
-    // The run-in judged a wait; `collected` is what the raw reply collector holds.
+    void sent(int address, std::span<const std::uint8_t> frame, std::int64_t nowUs) override;
+    void received(const feed::Record &record, std::uint64_t droppedBytes,
+                  std::int64_t nowUs) override;
     void waitEnded(int address, WaitEnd end, std::span<const std::uint8_t> collected,
-                   std::int64_t nowUs);
-    // The run ends: commands whose reply is still awaited count as timed out.
-    void finish(std::int64_t nowUs);
+                   std::int64_t nowUs) override;
+    void finish(std::int64_t nowUs) override;
 
 private:
-    struct Pending {
+    struct Pending : CommandOutcome {
         bool open = false;
         bool judged = false;
         bool deferred = false;  // its wait closed on a late reply of another camera
-        bool acked = false;
-        bool completed = false;
-        bool garbled = false;
-        int errorCode = -1;
-        std::int64_t sentUs = 0;
-        std::int64_t ackUs = 0;
-        std::string frame;  // hex
-        std::string got;    // hex of what came for it
     };
 
     results::Tally *tally(int address);
     Pending *pending(int address);
     void judge(int address, std::int64_t nowUs);
     void takeReply(int camera, const feed::Record &record, std::int64_t nowUs);
-    void note(Pending &p, std::span<const std::uint8_t> bytes);
-    std::string failureRecord(const Pending &p, const char *tail) const;
 
     std::vector<results::Tally> &tallies_;
     std::vector<Pending> pending_;

@@ -2,9 +2,14 @@
 // are those of the focus panel's own controls: the run-in commits them in program. A tick
 // with the port closed stops the run and logs "\nFocus run-in stopped: ComPort not
 // connected\n".
+//
+// Each run is recorded (burnin/panel_runs.h): switched on, it begins on the selected camera
+// with the counter's cycles as its end; it ends finished when the counter runs out, stopped
+// when switched off or when the port is found closed.
 #include "burnin/focus_runin.h"
 
 #include "app/quelvane.h"
+#include "burnin/panel_runs.h"
 #include "platform/ui.h"
 
 // The run-in commits these controls by number.
@@ -64,9 +69,26 @@ void stopWithoutPort(int panel) {
     if (!running) return;
     SetCtrlAttribute(panel, FOCUS_RUNIN_TIMER, ATTR_ENABLED, 0);
     ShowMessage("\nFocus run-in stopped: ComPort not connected\n");
+    burnin::endPanelRun(burnin::PanelTest::FocusRunIn, results::RunState::Stopped);
     tickRunning = true;
     MessagePopup(kPortNotConnectTitle, kPortNotConnectText);
     tickRunning = false;
+}
+
+// What a run started with `cycles` on the counter ends at: a counter of 0 still runs one
+// cycle, a negative one never runs out.
+burnin::EndCondition endOf(int cycles) {
+    burnin::EndCondition end;
+    if (cycles < 0) return end;
+    end.kind = burnin::EndCondition::Kind::Cycles;
+    end.cycles = cycles == 0 ? 1 : cycles;
+    return end;
+}
+
+bool timerOn(int panel) {
+    int on = 0;
+    GetCtrlAttribute(panel, FOCUS_RUNIN_TIMER, ATTR_ENABLED, on);
+    return on != 0;
 }
 
 }  // namespace
@@ -77,6 +99,13 @@ int RunInStart(int panel, int control, int event, void *, int, int) {
     GetCtrlVal(panel, control, on);
     if (on) Event_Idx = 1;
     SetCtrlAttribute(panel, FOCUS_RUNIN_TIMER, ATTR_ENABLED, on != 0);
+    if (!on) {
+        burnin::endPanelRun(burnin::PanelTest::FocusRunIn, results::RunState::Stopped);
+        return 0;
+    }
+    int cycles = 0;
+    GetCtrlVal(panel, FOCUS_RUNIN_CYCLES, cycles);
+    burnin::beginPanelRun(burnin::PanelTest::FocusRunIn, endOf(cycles));
     return 0;
 }
 
@@ -88,7 +117,17 @@ int CB_RunInTimer(int panel, int, int event, void *, int, int) {
     }
     int32_t index = Event_Idx >= 1 && Event_Idx <= 4 ? Event_Idx : 1;
     tickRunning = true;
-    Event_Idx = kActions[index - 1](panel);
+    {
+        burnin::PanelSending sending(burnin::PanelTest::FocusRunIn);
+        Event_Idx = kActions[index - 1](panel);
+    }
     tickRunning = false;
+    burnin::RunInRun *run = burnin::activePanelRun(burnin::PanelTest::FocusRunIn);
+    if (run && index == 4) run->cycleDone();
+    if (run && !timerOn(panel)) {
+        burnin::endPanelRun(burnin::PanelTest::FocusRunIn, results::RunState::Finished);
+        return 0;
+    }
+    burnin::panelRunProgress(burnin::PanelTest::FocusRunIn);
     return 0;
 }

@@ -3,11 +3,15 @@
 // A 16-bit iris value goes into a register pair, upper byte first:
 //   set iris value   0x562 / 0x563   SetNVP2400Command
 //   sweep test       0x5C2 / 0x5C3   SetNVP2400Command2
+// Each sweep is recorded (burnin/panel_runs.h), with the writes of each value counted for
+// that value; it ends finished after its cycles, stopped when stopped, quit or the port
+// is lost for good. A sweep started inside a sweep goes on in the outer one's run.
 #include "burnin/iris_test.h"
 
 #include <cstdint>
 
 #include "app/quelvane.h"
+#include "burnin/panel_runs.h"
 #include "burnin/port_pause.h"
 #include "platform/ui.h"
 #include "platform/util.h"
@@ -26,6 +30,9 @@ constexpr int kCycles = 100;
 constexpr double kRampPause = 0.5;
 constexpr uint8_t kRegisterWrite = 0xAB;
 constexpr int kRegisterWriteLength = 10;
+constexpr burnin::PanelTest kSweepRun = burnin::PanelTest::IrisSweep;
+
+int sweepsUnderWay = 0;  // a sweep started inside another counts 2
 
 struct RegisterPair {
     uint16_t upper;  // the lower byte's register follows it
@@ -74,7 +81,12 @@ RampEnd ramp(uint8_t address, int first, int step) {
     for (int v = first; v >= kLowest && v <= kHighest; v += step) {
         if (platform::quitRequested()) return RampEnd::Ended;
         if (!burnin::carryOnAfterLoss("iris test", stopRequested)) return RampEnd::Ended;
-        writePair(kSweep, address, static_cast<uint16_t>(v));
+        if (burnin::RunInRun *run = burnin::activePanelRun(kSweepRun)) run->stepWrites(v);
+        {
+            burnin::PanelSending sending(kSweepRun);
+            writePair(kSweep, address, static_cast<uint16_t>(v));
+        }
+        burnin::panelRunProgress(kSweepRun);
         if (StopIrisTest) return RampEnd::Stopped;
         ProcessSystemEvents();
     }
@@ -99,15 +111,25 @@ int IRIS_TEST(int panel, int, int event, void *, int, int) {
     if (event != EVENT_COMMIT) return 0;
     StopIrisTest = 0;
     uint8_t address = deviceAddress();
-    for (int left = kCycles; left > 0;) {
+    burnin::EndCondition end;
+    end.kind = burnin::EndCondition::Kind::Cycles;
+    end.cycles = kCycles;
+    burnin::RunInRun &run = burnin::beginPanelRun(kSweepRun, end);
+    ++sweepsUnderWay;
+    int left = kCycles;
+    while (left > 0) {
         SetCtrlVal(panel, IRIS_CYCLE, kCycles - left + 1);
         if (ramp(address, kLowest, kStep) == RampEnd::Ended) break;
         Delay(kRampPause);
         if (ramp(address, kHighest, -kStep) == RampEnd::Ended) break;
         --left;
+        if (burnin::activePanelRun(kSweepRun) == &run) run.cycleDone();
         Delay(kRampPause);
         if (StopIrisTest || platform::quitRequested()) break;
     }
+    if (--sweepsUnderWay == 0)
+        burnin::endPanelRun(kSweepRun,
+                            left == 0 ? results::RunState::Finished : results::RunState::Stopped);
     return 0;
 }
 

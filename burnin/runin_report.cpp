@@ -14,10 +14,12 @@ namespace {
 
 constexpr const char *kReportFolder = "runin-reports";
 
-std::string stemOf(const std::string &started) {
-    std::string stem = "runin-" + started;
+// "runin-<start>" for the run-in, "<kind>-<start>" for the other tests ("iris-sweep-...").
+std::string stemOf(const results::RunInfo &info) {
+    std::string stem = (info.kind.empty() || info.kind == kRunInKind.name ? "runin" : info.kind) +
+                       "-" + info.started;
     for (char &ch : stem)
-        if (ch == ':') ch = '-';
+        if (ch == ':' || ch == ' ') ch = '-';
     return stem;
 }
 
@@ -37,7 +39,7 @@ bool writeRunInReports(const RunInRun &run, const std::string &folder, std::stri
         error = "cannot make the folder " + folder + ": " + ec.message();
         return false;
     }
-    const std::string stem = (std::filesystem::path(folder) / stemOf(run.info().started)).string();
+    const std::string stem = (std::filesystem::path(folder) / stemOf(run.info())).string();
     const results::StoredRun stored = storedRunOf(run);
     const std::vector<results::Suite> suites{results::suiteOf(stored)};
     if (!results::writeJUnit(stem + ".xml", suites, error)) return false;

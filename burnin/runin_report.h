@@ -13,7 +13,8 @@ namespace burnin {
 results::StoredRun storedRunOf(const RunInRun &run);
 
 // Writes "<stem>.xml", "<stem>.csv" and "<stem>.html" into `folder` (made when missing),
-// stem "runin-<start time>"; false and `error` (one line) when a file cannot be written.
+// stem "runin-<start time>" ("focus-run-in-<start time>", "iris-sweep-..." for those tests);
+// false and `error` (one line) when a file cannot be written.
 // `written` names the files written.
 bool writeRunInReports(const RunInRun &run, const std::string &folder, std::string &written,
                        std::string &error);

@@ -27,6 +27,14 @@ std::vector<results::Tally> talliesOf(std::vector<results::Unit> units,
     return tallies;
 }
 
+std::unique_ptr<ReplyWatch> watchOf(bool waits, std::vector<results::Tally> &tallies,
+                                     std::int64_t budgetUs, QueuedWatch *&queued) {
+    if (waits) return std::make_unique<CommandWatch>(tallies, budgetUs);
+    auto watch = std::make_unique<QueuedWatch>(tallies, budgetUs);
+    queued = watch.get();
+    return watch;
+}
+
 }  // namespace
 
 std::string EndCondition::describe() const {
@@ -84,13 +92,14 @@ std::string utcNow() {
 }
 
 RunInRun::RunInRun(EndCondition end, results::VerdictRules rules, std::vector<results::Unit> units,
-                   RunClock &clock, std::int64_t replyBudgetUs)
+                   RunClock &clock, std::int64_t replyBudgetUs, const RunKind &kind)
     : end_(end),
       rules_(rules),
       clock_(clock),
       tallies_(talliesOf(std::move(units), rules)),
       failedSeen_(tallies_.size(), false),
-      watch_(tallies_, replyBudgetUs),
+      kind_(kind.name),
+      watch_(watchOf(kind.waits, tallies_, replyBudgetUs, queued_)),
       startUs_(clock.nowUs()),
       started_(utcNow()) {
     listen();
@@ -102,7 +111,8 @@ RunInRun::RunInRun(results::StoredRun stored, RunClock &clock, std::int64_t repl
       clock_(clock),
       tallies_(std::move(stored.cameras)),
       failedSeen_(tallies_.size(), false),
-      watch_(tallies_, replyBudgetUs),
+      kind_(stored.info.kind.empty() ? kRunInKind.name : stored.info.kind),
+      watch_(watchOf(kind_ == kRunInKind.name, tallies_, replyBudgetUs, queued_)),
       startUs_(clock.nowUs() - static_cast<std::int64_t>(stored.info.elapsedSeconds * 1e6)),
       cycles_(stored.info.cycles),
       storeId_(stored.info.id),
@@ -112,10 +122,26 @@ RunInRun::RunInRun(results::StoredRun stored, RunClock &clock, std::int64_t repl
     listen();
 }
 
+void RunInRun::stepWrites(std::int64_t value) {
+    if (queued_) queued_->setStep(value);
+}
+
+void RunInRun::poll() {
+    if (finished()) return;
+    watch_->expire(elapsedUs());
+    afterEvent();
+}
+
 void RunInRun::listen() {
     feedId_ = session().feed.subscribe([this](const feed::Record &record) {
         if (finished()) return;
-        watch_.received(record, session().tap.counts(record.link).droppedBytes, elapsedUs());
+        if (record.direction == visca::Direction::ToCamera) {
+            if (!sending_ || !queued_ || record.kind != feed::Kind::Command) return;
+            watch_->sent(record.camera, record.bytes, elapsedUs());
+            afterEvent();
+            return;
+        }
+        watch_->received(record, session().tap.counts(record.link).droppedBytes, elapsedUs());
         afterEvent();
     });
 }
@@ -127,12 +153,12 @@ RunInRun::~RunInRun() {
 
 void RunInRun::sent(int address, std::span<const std::uint8_t> frame) {
     if (finished()) return;
-    watch_.sent(address, frame, elapsedUs());
+    watch_->sent(address, frame, elapsedUs());
 }
 
 void RunInRun::waitEnded(int address, WaitEnd end, std::span<const std::uint8_t> collected) {
     if (finished()) return;
-    watch_.waitEnded(address, end, collected, elapsedUs());
+    watch_->waitEnded(address, end, collected, elapsedUs());
     afterEvent();
 }
 
@@ -175,7 +201,7 @@ bool RunInRun::endReached() const {
 void RunInRun::finish(results::RunState state) {
     if (finished()) return;
     if (pauseStartUs_ >= 0) portLost(false);
-    watch_.finish(elapsedUs());
+    watch_->finish(elapsedUs());
     afterEvent();
     endUs_ = elapsedUs();
     ended_ = utcNow();
@@ -189,7 +215,8 @@ void RunInRun::markInterrupted() {
 
 results::RunInfo RunInRun::info() const {
     results::RunInfo info;
-    info.kind = "run-in";
+    info.kind = kind_;
+    if (queued_) info.steps = queued_->steps();
     info.started = started_;
     info.ended = ended_;
     info.endCondition = end_.describe();

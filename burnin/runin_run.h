@@ -3,6 +3,10 @@
 // sends and every reply the feed records, keeps a tally per camera, counts the cycles and
 // ends when its end condition is met or the operator stops it. Time is the run clock's;
 // while the port is lost and the run-in waits for its return, the run's time stands.
+//
+// The focus run-in and the iris sweep record their runs the same way. They send without
+// waiting: their commands are the ones the feed records while they say they are sending,
+// and their replies are matched to them in order (burnin/queued_watch.h).
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -11,6 +15,7 @@
 #include <vector>
 
 #include "burnin/command_watch.h"
+#include "burnin/queued_watch.h"
 #include "burnin/run_clock.h"
 #include "results/store.h"
 #include "results/tally.h"
@@ -28,10 +33,20 @@ struct EndCondition {
     static EndCondition fromText(const std::string &text);
 };
 
+// The kind of test a run records, as the store names it, and whether the test waits for
+// each command's reply itself.
+struct RunKind {
+    const char *name;
+    bool waits;
+};
+inline constexpr RunKind kRunInKind{"run-in", true};
+inline constexpr RunKind kFocusRunInKind{"focus run-in", false};
+inline constexpr RunKind kIrisSweepKind{"iris sweep", false};
+
 class RunInRun {
 public:
     RunInRun(EndCondition end, results::VerdictRules rules, std::vector<results::Unit> units,
-             RunClock &clock, std::int64_t replyBudgetUs);
+             RunClock &clock, std::int64_t replyBudgetUs, const RunKind &kind = kRunInKind);
     // A stored run going on: its tallies, time and cycles as the store holds them.
     RunInRun(results::StoredRun stored, RunClock &clock, std::int64_t replyBudgetUs);
     ~RunInRun();
@@ -43,6 +58,16 @@ public:
     void waitEnded(int address, WaitEnd end, std::span<const std::uint8_t> collected);
     void stepTaken(int from, int to);  // a cycle ends when the last step hands back to the first
     void portLost(bool lost);          // the run's time stands while the port is away
+
+    // A test that sends without waiting: the commands the feed records between these are
+    // its own.
+    void sendingBegins() { sending_ = true; }
+    void sendingEnds() { sending_ = false; }
+    // The commands from now on write the step's `value` (counted per value as well).
+    void stepWrites(std::int64_t value);
+    void cycleDone() { ++cycles_; }
+    // Time passed: commands past their reply budget are judged.
+    void poll();
 
     bool endReached() const;
     // Ends the run: awaited replies count as lost, the state and end time are set.
@@ -78,7 +103,10 @@ private:
     RunClock &clock_;
     std::vector<results::Tally> tallies_;
     std::vector<bool> failedSeen_;
-    CommandWatch watch_;
+    std::string kind_;
+    QueuedWatch *queued_ = nullptr;  // the watch, when the test does not wait
+    std::unique_ptr<ReplyWatch> watch_;
+    bool sending_ = false;
     int feedId_ = 0;
     std::int64_t startUs_ = 0;
     std::int64_t pausedUs_ = 0;

@@ -84,6 +84,12 @@ std::vector<QVariant> minuteRow(std::int64_t runId, int position, const Tally::M
             number(m.sent)};
 }
 
+std::vector<QVariant> stepRow(std::int64_t runId, const StepResult &s) {
+    return {number(runId),     s.position,           number(s.value),
+            number(s.sent),    number(s.ackInTime),  number(s.completed),
+            number(s.failures), number(s.ackMedianUs), number(s.ackMaxUs)};
+}
+
 }  // namespace
 
 Store::Store(const std::string &location) : connection_(std::make_unique<Connection>()) {
@@ -137,6 +143,8 @@ static bool saveRun(Store::Connection &c, const StoredRun &run, WriteMarks &mark
         }
         marks.minutes[i] = minutes.size();
     }
+    for (const StepResult &step : run.info.steps)
+        if (!c.upsert(schema::kSteps, stepRow(run.info.id, step))) return false;
     return true;
 }
 

@@ -32,6 +32,20 @@ enum class RunState { Running, Paused, Finished, Stopped, Interrupted };
 const char *runStateName(RunState state);  // "running", "paused", "finished", ...
 std::optional<RunState> runStateFromName(const std::string &name);
 
+// What a sweep measured at one of its values on one camera: how the commands that wrote
+// that value fared. Kept for the runs of tests that write a value a step (the iris sweep).
+struct StepResult {
+    int position = 0;          // the camera's place in the run's cameras
+    std::int64_t value = 0;    // the value the step wrote
+    std::int64_t sent = 0;
+    std::int64_t ackInTime = 0;
+    std::int64_t completed = 0;
+    std::int64_t failures = 0;  // time-outs, error replies and every other failure
+    std::int64_t ackMedianUs = 0;
+    std::int64_t ackMaxUs = 0;
+    bool operator==(const StepResult &) const = default;
+};
+
 struct RunInfo {
     std::int64_t id = 0;
     std::string kind;          // "run-in", "focus run-in", "iris sweep", "project", "comparison"
@@ -42,6 +56,8 @@ struct RunInfo {
     RunState state = RunState::Running;
     double elapsedSeconds = 0;  // the run's clock: pauses do not count
     std::int64_t cycles = 0;
+    // A sweep's account per value; read with the run (loadRun), not in the list of runs.
+    std::vector<StepResult> steps;
 };
 
 // A run as the store holds it: its header and each camera's tally. A resumed run goes on

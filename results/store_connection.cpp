@@ -65,6 +65,7 @@ bool createTables(Store::Connection &c) {
         return false;
     }
     if (found == schema::kVersion) return true;
+    // An older layout: the tables it lacked were made above; it is now at this version.
     return c.exec(QStringLiteral("INSERT INTO quelvane_schema (version) VALUES (?)"),
                   {schema::kVersion});
 }

@@ -143,6 +143,13 @@ std::optional<StoredRun> Store::loadRun(std::int64_t id) {
                  static_cast<int>(row.number("failures")), row.number("completion_median_us"),
                  row.number("completion_max_us"), row.number("sent")});
     }
+    for (QSqlQuery q = select(schema::kSteps, "position, value"); q.next();) {
+        const Row row(q);
+        run.info.steps.push_back({static_cast<int>(row.number("position")), row.number("value"),
+                                  row.number("sent"), row.number("ack_in_time"),
+                                  row.number("completed"), row.number("failures"),
+                                  row.number("ack_median_us"), row.number("ack_max_us")});
+    }
     for (std::size_t i = 0; i < states.size(); ++i)
         run.cameras.emplace_back(units[i], rules[i], std::move(states[i]));
     return run;

@@ -78,6 +78,18 @@ constexpr Column kMinuteColumns[] = {
     {"completion_max_us",    "BIGINT NOT NULL"},
     {"sent",                 "BIGINT NOT NULL"},
 };
+// Added in layout 2: what a sweep measured at each of its values, camera by camera.
+constexpr Column kStepColumns[] = {
+    {"run_id",        "BIGINT NOT NULL"},
+    {"position",      "INTEGER NOT NULL"},
+    {"value",         "BIGINT NOT NULL"},
+    {"sent",          "BIGINT NOT NULL"},
+    {"ack_in_time",   "BIGINT NOT NULL"},
+    {"completed",     "BIGINT NOT NULL"},
+    {"failures",      "BIGINT NOT NULL"},
+    {"ack_median_us", "BIGINT NOT NULL"},
+    {"ack_max_us",    "BIGINT NOT NULL"},
+};
 // clang-format on
 
 QString joined(const Table &table, int from, const char *format) {
@@ -93,7 +105,8 @@ const Table kRuns{"runs", kRunColumns, 1};
 const Table kCameras{"cameras", kCameraColumns, 2};
 const Table kFailures{"failures", kFailureColumns, 3};
 const Table kMinutes{"minutes", kMinuteColumns, 3};
-const Table *const kTables[4] = {&kRuns, &kCameras, &kFailures, &kMinutes};
+const Table kSteps{"steps", kStepColumns, 3};
+const Table *const kTables[5] = {&kRuns, &kCameras, &kFailures, &kMinutes, &kSteps};
 
 QStringList columnNames(const Table &table) {
     QStringList names;

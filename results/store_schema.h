@@ -5,6 +5,10 @@
 //   cameras   one row a camera of a run: counters, latency summaries and histograms, verdict
 //   failures  each camera's kept failures with their records, in order
 //   minutes   each camera's point a minute: latency median and max, failures, commands sent
+//   steps     a sweep's account per value written, camera by camera (from layout 2)
+//
+// A store of an older layout is brought up to date when it opens: the tables it lacks are
+// made (layout 1 had no steps table) and its version is moved on; what it held stays.
 #pragma once
 
 #include <QString>
@@ -28,10 +32,11 @@ extern const Table kRuns;
 extern const Table kCameras;
 extern const Table kFailures;
 extern const Table kMinutes;
-extern const Table *const kTables[4];
+extern const Table kSteps;
+extern const Table *const kTables[5];
 
 // The version the tables' layout is at; a store of a newer one is not written.
-inline constexpr int kVersion = 1;
+inline constexpr int kVersion = 2;
 
 QString createSql(const Table &table);
 // INSERT .. ON CONFLICT (key) DO UPDATE SET every other column: a row written again replaces

@@ -1,0 +1,114 @@
+#include "burnin/panel_runs.h"
+
+#include <memory>
+
+#include "app/quelvane.h"
+#include "burnin/runin_recording.h"
+#include "burnin/runin_report.h"
+#include "platform/rs232.h"
+#include "platform/ui.h"
+#include "resources/panel_ids.h"
+#include "resources/runin_panel.h"
+
+namespace burnin {
+
+namespace {
+
+// No wait of these tests bounds a reply: a command answered later than this is lost.
+constexpr std::int64_t kReplyBudgetUs = 1'000'000;
+
+struct PanelRun {
+    std::unique_ptr<RunInRun> run;
+    std::string reports;
+};
+
+PanelRun &slot(PanelTest test) {
+    static PanelRun runs[2];
+    return runs[test == PanelTest::FocusRunIn ? 0 : 1];
+}
+
+const RunKind &kindOf(PanelTest test) {
+    return test == PanelTest::FocusRunIn ? kFocusRunInKind : kIrisSweepKind;
+}
+
+int ruleValue(int panel, int control, int fallback) {
+    int value = fallback;
+    if (panel > 0) GetCtrlVal(panel, control, value);
+    return value;
+}
+
+// The rules chosen on the run-in tab (the defaults when it is not loaded); no position is
+// asked back.
+results::VerdictRules chosenRules() {
+    const int panel = FindPanel(PANEL_RUNIN);
+    results::VerdictRules rules;
+    rules.failOnFirstError = ruleValue(panel, RUNIN_FAIL_ERROR, rules.failOnFirstError) != 0;
+    rules.maxTimeoutsPerThousand =
+        ruleValue(panel, RUNIN_MAX_TIMEOUTS, rules.maxTimeoutsPerThousand);
+    rules.failOnWrongAddress = ruleValue(panel, RUNIN_FAIL_WRONG, rules.failOnWrongAddress) != 0;
+    rules.failOnUnconfirmedMove = false;
+    return rules;
+}
+
+}  // namespace
+
+RunInRun &beginPanelRun(PanelTest test, EndCondition end) {
+    PanelRun &s = slot(test);
+    if (s.run && !s.run->finished()) return *s.run;
+    results::Unit unit;
+    unit.link = platform::portDevice(ComPort);
+    unit.address = deviceAddress();
+    s.run = std::make_unique<RunInRun>(end, chosenRules(), std::vector<results::Unit>{unit},
+                                       runClock(), kReplyBudgetUs, kindOf(test));
+    s.reports.clear();
+    recordStart(*s.run);
+    return *s.run;
+}
+
+RunInRun *activePanelRun(PanelTest test) {
+    RunInRun *run = slot(test).run.get();
+    return run && !run->finished() ? run : nullptr;
+}
+
+RunInRun *lastPanelRun(PanelTest test) {
+    return slot(test).run.get();
+}
+
+void panelRunProgress(PanelTest test) {
+    RunInRun *run = activePanelRun(test);
+    if (!run) return;
+    run->poll();
+    recordProgress(*run);
+}
+
+void endPanelRun(PanelTest test, results::RunState state) {
+    RunInRun *run = activePanelRun(test);
+    if (!run) return;
+    run->finish(state);
+    recordEnd(*run);
+    std::string written, error;
+    PanelRun &s = slot(test);
+    // The test's log stays as it was: where the reports went is kept for the panel to show.
+    s.reports = writeRunInReports(*run, runInReportFolder(), written, error)
+                    ? written
+                    : "not written: " + error;
+}
+
+void resetPanelRuns() {
+    for (PanelTest test : {PanelTest::FocusRunIn, PanelTest::IrisSweep})
+        slot(test) = PanelRun{};
+}
+
+const std::string &panelReportsWritten(PanelTest test) {
+    return slot(test).reports;
+}
+
+PanelSending::PanelSending(PanelTest test) : run_(activePanelRun(test)) {
+    if (run_) run_->sendingBegins();
+}
+
+PanelSending::~PanelSending() {
+    if (run_) run_->sendingEnds();
+}
+
+}  // namespace burnin

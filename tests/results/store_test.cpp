@@ -6,6 +6,7 @@
 #include <QSqlQuery>
 
 #include "results/recorder.h"
+#include "results/store_connection.h"
 #include "tests/results/sample_run.h"
 #include "tests/results/store_locations.h"
 #include "tests/results/wait_for.h"
@@ -164,6 +165,79 @@ TEST_P(ResultsStore, AResumedRunGoesOnUnderItsIdFromItsTallies) {
     EXPECT_EQ(again->cameras[0].counters().sent, 51);
     EXPECT_EQ(again->cameras[0].minutes().size(), points + 1);
     EXPECT_EQ(store.listRuns().size(), 1u);
+}
+
+// A store as the first layout left it: no steps table, layout version 1, a run-in in it.
+std::int64_t makeLayoutOneStore(const std::string &location, const std::vector<Tally> &cameras) {
+    std::int64_t id = 0;
+    {
+        results::Recorder recorder(location);
+        id = recorder.begin(sampleInfo(), cameras);
+        recorder.end(id, RunState::Finished, "2026-12-15T12:01:03Z");
+        EXPECT_TRUE(recorder.flush(20000)) << recorder.lastWarning();
+    }
+    results::Store::Connection c;
+    results::openConnection(c, location);
+    EXPECT_TRUE(c.open) << c.error;
+    EXPECT_TRUE(c.exec(QStringLiteral("DROP TABLE steps"))) << c.error;
+    EXPECT_TRUE(c.exec(QStringLiteral("DELETE FROM quelvane_schema"))) << c.error;
+    EXPECT_TRUE(c.exec(QStringLiteral("INSERT INTO quelvane_schema (version) VALUES (1)")))
+        << c.error;
+    return id;
+}
+
+int layoutVersion(const std::string &location) {
+    results::Store::Connection c;
+    results::openConnection(c, location);
+    QSqlQuery query(c.db);
+    if (!query.exec(QStringLiteral("SELECT MAX(version) FROM quelvane_schema")) || !query.next())
+        return -1;
+    return query.value(0).toInt();
+}
+
+TEST_P(ResultsStore, AStoreOfTheFirstLayoutOpensWithItsRunsAndTakesASweepsSteps) {
+    const std::vector<Tally> cameras = sampleCameras(1);
+    const std::int64_t old = makeLayoutOneStore(location(), cameras);
+    {
+        results::Store store(location());
+        ASSERT_TRUE(store.ok()) << store.error();
+        const auto runs = store.listRuns();
+        ASSERT_EQ(runs.size(), 1u);
+        EXPECT_EQ(runs[0].kind, "run-in");
+        const auto run = store.loadRun(old);
+        ASSERT_TRUE(run.has_value()) << store.error();
+        EXPECT_EQ(run->info.kind, "run-in");
+        EXPECT_TRUE(run->info.steps.empty());
+        ASSERT_EQ(run->cameras.size(), cameras.size());
+        for (std::size_t i = 0; i < cameras.size(); ++i)
+            expectSameTally(run->cameras[i], cameras[i]);
+    }
+    EXPECT_EQ(layoutVersion(location()), results::schema::kVersion);
+
+    results::RunInfo sweep = sampleInfo();
+    sweep.kind = "iris sweep";
+    sweep.endCondition = "100 cycles";
+    sweep.steps = {{0, 0, 12, 11, 11, 1, 5200, 9100}, {0, 0x3FF, 12, 12, 12, 0, 5100, 6000}};
+    std::int64_t id = 0;
+    {
+        results::Recorder recorder(location());
+        id = recorder.begin(sweep, {cameras[0]});
+        recorder.end(id, RunState::Stopped);
+        ASSERT_TRUE(recorder.flush(20000)) << recorder.lastWarning();
+    }
+    results::Store store(location());
+    const auto runs = store.listRuns();
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(runs[0].id, id);
+    EXPECT_EQ(runs[0].kind, "iris sweep");
+    EXPECT_EQ(runs[1].kind, "run-in");
+    const auto run = store.loadRun(id);
+    ASSERT_TRUE(run.has_value()) << store.error();
+    EXPECT_EQ(run->info.kind, "iris sweep");
+    EXPECT_EQ(run->info.state, RunState::Stopped);
+    EXPECT_EQ(run->info.steps, sweep.steps);
+    ASSERT_EQ(run->cameras.size(), 1u);
+    expectSameTally(run->cameras[0], cameras[0]);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ResultsStore,

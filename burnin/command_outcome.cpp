@@ -23,13 +23,18 @@ std::string errorText(std::span<const std::uint8_t> collected, int code) {
     return "got " + hexOf(collected) + " (" + (name ? name : "unknown error") + ")";
 }
 
-int embeddedSender(std::span<const std::uint8_t> bytes) {
+std::size_t embeddedReplyAt(std::span<const std::uint8_t> bytes) {
     for (std::size_t i = bytes.size() >= 3 ? bytes.size() - 3 : 0; i >= 1; --i) {
         const std::uint8_t header = bytes[i], kind = bytes[i + 1] & 0xF0;
         const bool isReplyHeader = (header & 0x8F) == 0x80 && visca::replySender(header) >= 1;
-        if (isReplyHeader && kind >= 0x40 && kind <= 0x60) return visca::replySender(header);
+        if (isReplyHeader && kind >= 0x40 && kind <= 0x60) return i;
     }
     return 0;
+}
+
+int embeddedSender(std::span<const std::uint8_t> bytes) {
+    const std::size_t at = embeddedReplyAt(bytes);
+    return at == 0 ? 0 : visca::replySender(bytes[at]);
 }
 
 void CommandOutcome::note(std::span<const std::uint8_t> bytes) {

@@ -38,8 +38,11 @@ struct CommandOutcome {
 std::string hexOf(std::span<const std::uint8_t> bytes);
 // "got 90 60 03 FF (Buffer full)"
 std::string errorText(std::span<const std::uint8_t> collected, int code);
-// The camera whose reply stands inside a garbled message (C3 A0 41 FF: camera 2): the last
-// reply header followed by a reply kind (4z, 5z, 6z); 0 when there is none.
+// Where the reply inside a garbled message begins (C3 A0 41 FF: at 1): the last reply
+// header followed by a reply kind (4z, 5z, 6z); 0 when there is none.
+std::size_t embeddedReplyAt(std::span<const std::uint8_t> bytes);
+// The camera whose reply stands inside a garbled message (C3 A0 41 FF: camera 2); 0 when
+// there is none.
 int embeddedSender(std::span<const std::uint8_t> bytes);
 
 }  // namespace burnin

@@ -85,9 +85,8 @@ void CommandWatch::takeReply(int camera, const feed::Record &record, std::int64_
             p.note(record.bytes);
             // An error after the acknowledge: the command was taken and then failed.
             if (p.acked || p.judged)
-                tally(camera)->errorReply(
-                    nowUs, p.errorCode,
-                    p.failureRecord(errorText(record.bytes, p.errorCode)));
+                tally(camera)->errorReply(nowUs, p.errorCode,
+                                          p.failureRecord(errorText(record.bytes, p.errorCode)));
             return;
         default:
             return;
@@ -108,8 +107,8 @@ void CommandWatch::waitEnded(int address, WaitEnd end, std::span<const std::uint
         p->judged = true;
         if (isErrorKind(collected[1])) {
             p->errorCode = collected[2];
-            tally(address)->errorReply(
-                nowUs, p->errorCode, p->failureRecord(errorText(collected, p->errorCode)));
+            tally(address)->errorReply(nowUs, p->errorCode,
+                                       p->failureRecord(errorText(collected, p->errorCode)));
             return;
         }
         if (!isAcknowledgeKind(collected[1])) return;

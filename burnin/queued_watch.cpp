@@ -81,10 +81,20 @@ void QueuedWatch::received(const feed::Record &record, std::uint64_t droppedByte
     dropped_ = droppedBytes;
     expire(nowUs);
     if (record.kind == feed::Kind::Other) {
-        const int sender = embeddedSender(record.bytes);
-        const int place = sender != 0 ? placeOf(sender) : lastSent_;
-        if (place < 0) return;
-        if (Queued *q = firstWhere(place, awaitsFirstReply, 0)) {
+        const std::size_t at = embeddedReplyAt(record.bytes);
+        if (at != 0) {
+            const int place = placeOf(embeddedSender(record.bytes));
+            const std::uint8_t kind = record.bytes[at + 1];
+            constexpr feed::Kind kKinds[] = {feed::Kind::Acknowledge, feed::Kind::Completion,
+                                             feed::Kind::Error};
+            if (place >= 0)
+                takeReply(place, kKinds[((kind & 0xF0) >> 4) - 4], kind & 0x0F,
+                          record.bytes.subspan(at), true, nowUs);
+            settle(nowUs);
+            return;
+        }
+        Queued *q = lastSent_ >= 0 ? firstWhere(lastSent_, awaitsFirstReply, 0) : nullptr;
+        if (q) {
             q->garbled = true;
             q->note(record.bytes);
         }
@@ -96,30 +106,30 @@ void QueuedWatch::received(const feed::Record &record, std::uint64_t droppedByte
         wrongAddress(record, nowUs);
         return;
     }
-    takeReply(place, record, stray, nowUs);
+    takeReply(place, record.kind, record.socket, record.bytes, stray, nowUs);
     settle(nowUs);
 }
 
-void QueuedWatch::takeReply(int place, const feed::Record &record, bool stray,
-                            std::int64_t nowUs) {
+void QueuedWatch::takeReply(int place, feed::Kind kind, int socket,
+                            std::span<const std::uint8_t> bytes, bool stray, std::int64_t nowUs) {
     results::Tally &tally = tallies_[static_cast<std::size_t>(place)];
-    switch (record.kind) {
+    switch (kind) {
         case feed::Kind::Acknowledge:
             if (Queued *q = firstWhere(place, withoutFirstReply, 0)) {
                 q->acked = true;
                 q->ackUs = nowUs;
-                q->socket = record.socket;
+                q->socket = socket;
                 q->garbled = q->garbled || stray;
-                q->note(record.bytes);
+                q->note(bytes);
                 if (!q->judged) judge(place, *q, nowUs);
             }
             return;
         case feed::Kind::Completion: {
-            Queued *q = firstWhere(place, acknowledgedOn, record.socket);
+            Queued *q = firstWhere(place, acknowledgedOn, socket);
             if (!q) q = firstWhere(place, completesUnacknowledged, 0);
             if (!q) return;
             q->completed = true;
-            q->note(record.bytes);
+            q->note(bytes);
             tally.completed(nowUs, nowUs - q->sentUs);
             if (!q->inStep) return;
             const auto found = steps_.find({place, q->step});
@@ -127,20 +137,19 @@ void QueuedWatch::takeReply(int place, const feed::Record &record, bool stray,
             return;
         }
         case feed::Kind::Error: {
-            if (record.bytes.size() < 3) return;
-            const int code = record.bytes[2];
+            if (bytes.size() < 3) return;
+            const int code = bytes[2];
             // An error on a socket the camera acknowledged: that command was taken and failed.
-            if (Queued *q = record.socket != 0
-                                ? firstWhere(place, failsAfterAcknowledge, record.socket)
-                                : nullptr) {
+            if (Queued *q =
+                    socket != 0 ? firstWhere(place, failsAfterAcknowledge, socket) : nullptr) {
                 q->errorCode = code;
-                q->note(record.bytes);
-                tally.errorReply(nowUs, code, q->failureRecord(errorText(record.bytes, code)));
+                q->note(bytes);
+                tally.errorReply(nowUs, code, q->failureRecord(errorText(bytes, code)));
                 return;
             }
             if (Queued *q = firstWhere(place, withoutFirstReply, 0)) {
                 q->errorCode = code;
-                q->note(record.bytes);
+                q->note(bytes);
                 if (!q->judged) judge(place, *q, nowUs);
             }
             return;

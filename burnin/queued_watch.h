@@ -5,7 +5,8 @@
 // its socket (or, with no acknowledge, to the oldest command still without one). A
 // command is judged (burnin/command_outcome.h) at its acknowledge or error, else when its
 // reply budget has run out, or at the end of the run. A reply whose header names a camera
-// that is not in the run counts as a wrong address for the camera last sent to.
+// that is not in the run counts as a wrong address for the camera last sent to. A reply
+// among stray bytes is taken as what it is (acknowledge, completion, error), garbled.
 //
 // A test that writes a value a step (the iris sweep) tells each step's value; the commands
 // of a step are counted for it as well, camera by camera.
@@ -53,7 +54,9 @@ private:
     int placeOf(int address) const;  // -1 for a camera not in the run
     Queued *firstWhere(int place, bool (*wanted)(const Queued &q, int socket), int socket);
     void judge(int place, Queued &q, std::int64_t nowUs);
-    void takeReply(int place, const feed::Record &record, bool stray, std::int64_t nowUs);
+    // A reply of `kind` on `socket`; `stray`: bytes that make no message came with it.
+    void takeReply(int place, feed::Kind kind, int socket, std::span<const std::uint8_t> bytes,
+                   bool stray, std::int64_t nowUs);
     void wrongAddress(const feed::Record &record, std::int64_t nowUs);
     void settle(std::int64_t nowUs);
 

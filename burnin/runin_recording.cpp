@@ -84,7 +84,9 @@ void recordProgress(RunInRun &run, bool now) {
     results::Recorder &r = recorder();
     r.update(run.storeId(), run.tallies());
     r.progress(run.storeId(), static_cast<double>(run.elapsedUs()) / 1e6, run.cycles());
-    r.setState(run.storeId(), run.info().state);
+    const results::RunInfo info = run.info();
+    if (!info.steps.empty()) r.steps(run.storeId(), info.steps);
+    r.setState(run.storeId(), info.state);
 }
 
 void recordEnd(RunInRun &run) {

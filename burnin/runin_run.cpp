@@ -28,7 +28,7 @@ std::vector<results::Tally> talliesOf(std::vector<results::Unit> units,
 }
 
 std::unique_ptr<ReplyWatch> watchOf(bool waits, std::vector<results::Tally> &tallies,
-                                     std::int64_t budgetUs, QueuedWatch *&queued) {
+                                    std::int64_t budgetUs, QueuedWatch *&queued) {
     if (waits) return std::make_unique<CommandWatch>(tallies, budgetUs);
     auto watch = std::make_unique<QueuedWatch>(tallies, budgetUs);
     queued = watch.get();

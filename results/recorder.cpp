@@ -98,6 +98,14 @@ void Recorder::progress(std::int64_t runId, double elapsedSeconds, std::int64_t 
     touch(found->second);
 }
 
+void Recorder::steps(std::int64_t runId, std::vector<StepResult> steps) {
+    std::lock_guard lock(mutex_);
+    const auto found = runs_.find(runId);
+    if (found == runs_.end() || found->second.info.steps == steps) return;
+    found->second.info.steps = std::move(steps);
+    touch(found->second);
+}
+
 void Recorder::setState(std::int64_t runId, RunState state) {
     std::lock_guard lock(mutex_);
     const auto found = runs_.find(runId);

@@ -45,6 +45,8 @@ public:
     void resume(const StoredRun &run);
     void update(std::int64_t runId, std::vector<Tally> cameras);
     void progress(std::int64_t runId, double elapsedSeconds, std::int64_t cycles);
+    // A sweep's account per value, as it stands (RunInfo::steps).
+    void steps(std::int64_t runId, std::vector<StepResult> steps);
     void setState(std::int64_t runId, RunState state);
     // The run's last state (Finished, Stopped), with its end time; written at once.
     void end(std::int64_t runId, RunState state, std::string ended = {});

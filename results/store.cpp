@@ -85,9 +85,9 @@ std::vector<QVariant> minuteRow(std::int64_t runId, int position, const Tally::M
 }
 
 std::vector<QVariant> stepRow(std::int64_t runId, const StepResult &s) {
-    return {number(runId),     s.position,           number(s.value),
-            number(s.sent),    number(s.ackInTime),  number(s.completed),
-            number(s.failures), number(s.ackMedianUs), number(s.ackMaxUs)};
+    return {number(runId),       s.position,          number(s.value),    number(s.sent),
+            number(s.ackInTime), number(s.completed), number(s.failures), number(s.ackMedianUs),
+            number(s.ackMaxUs)};
 }
 
 }  // namespace

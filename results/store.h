@@ -35,8 +35,8 @@ std::optional<RunState> runStateFromName(const std::string &name);
 // What a sweep measured at one of its values on one camera: how the commands that wrote
 // that value fared. Kept for the runs of tests that write a value a step (the iris sweep).
 struct StepResult {
-    int position = 0;          // the camera's place in the run's cameras
-    std::int64_t value = 0;    // the value the step wrote
+    int position = 0;        // the camera's place in the run's cameras
+    std::int64_t value = 0;  // the value the step wrote
     std::int64_t sent = 0;
     std::int64_t ackInTime = 0;
     std::int64_t completed = 0;

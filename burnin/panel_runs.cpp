@@ -7,6 +7,8 @@
 #include "burnin/runin_report.h"
 #include "platform/rs232.h"
 #include "platform/ui.h"
+#include "resources/focus_panel.h"
+#include "resources/iris_panel.h"
 #include "resources/panel_ids.h"
 #include "resources/runin_panel.h"
 
@@ -50,6 +52,29 @@ results::VerdictRules chosenRules() {
     return rules;
 }
 
+// "finished, 2 cycles, passed" and "14 sent, 14 ack, 0 time-outs, 0 errors" (one camera).
+std::pair<std::string, std::string> summaryOf(const RunInRun &run) {
+    const results::Tally &t = run.tallies().at(0);
+    const results::Counters &c = t.counters();
+    std::int64_t errors = 0;
+    for (const auto &[code, count] : c.errorsByCode)
+        errors += count;
+    return {std::string(runStateText(run.info().state)) + ", " + std::to_string(run.cycles()) +
+                (run.cycles() == 1 ? " cycle, " : " cycles, ") + (t.failed() ? "FAILED" : "passed"),
+            std::to_string(c.sent) + " sent, " + std::to_string(c.ackInTime) + " ack, " +
+                std::to_string(c.timeouts) + " time-outs, " + std::to_string(errors) + " errors"};
+}
+
+// The run's lines on its test's panel.
+void show(PanelTest test, const RunInRun &run) {
+    const bool focus = test == PanelTest::FocusRunIn;
+    const int panel = FindPanel(focus ? PANEL_FOCUS : PANEL_IRIS);
+    if (panel <= 0) return;
+    const auto [result, counts] = summaryOf(run);
+    SetCtrlVal(panel, focus ? FOCUS_RUNIN_RESULT : IRIS_RESULT, result.c_str());
+    SetCtrlVal(panel, focus ? FOCUS_RUNIN_COUNTS : IRIS_COUNTS, counts.c_str());
+}
+
 }  // namespace
 
 RunInRun &beginPanelRun(PanelTest test, EndCondition end) {
@@ -62,6 +87,7 @@ RunInRun &beginPanelRun(PanelTest test, EndCondition end) {
                                        runClock(), kReplyBudgetUs, kindOf(test));
     s.reports.clear();
     recordStart(*s.run);
+    show(test, *s.run);
     return *s.run;
 }
 
@@ -92,6 +118,7 @@ void endPanelRun(PanelTest test, results::RunState state) {
     s.reports = writeRunInReports(*run, runInReportFolder(), written, error)
                     ? written
                     : "not written: " + error;
+    show(test, *run);
 }
 
 void resetPanelRuns() {

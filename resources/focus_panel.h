@@ -27,6 +27,8 @@ enum FocusPanelControl {
     FOCUS_RUNIN = 21,
     FOCUS_RUNIN_CYCLES = 22,
     FOCUS_RUNIN_TIMER = 23,
+    FOCUS_RUNIN_RESULT = 24,  // read-only: the recorded run's state, cycles and verdict
+    FOCUS_RUNIN_COUNTS = 25,  // read-only: the recorded run's counts of the camera's commands
 };
 
 QV_CTRL_CALLBACK(SetCommandFocus);

@@ -112,6 +112,12 @@ std::int64_t outcomes(const Counters &c) {
     return c.ackInTime + c.timeouts + c.wrongAddress + c.missingAck + c.garbage + errors;
 }
 
+std::string text(int panel, int control) {
+    std::string value;
+    GetCtrlVal(panel, control, value);
+    return value;
+}
+
 std::string fileText(const std::filesystem::path &path) {
     std::ifstream in(path);
     std::stringstream text;
@@ -142,6 +148,8 @@ TEST_F(PanelRuns, FocusRunInLandsInTheStoreWithItsKindCyclesAndCounts) {
     EXPECT_EQ(t.counters().completed, t.counters().sent);
     EXPECT_EQ(t.ackLatency().count(), t.counters().sent);
     EXPECT_FALSE(t.failed());
+    EXPECT_EQ(text(focus_, FOCUS_RUNIN_RESULT), "finished, 2 cycles, passed");
+    EXPECT_EQ(text(focus_, FOCUS_RUNIN_COUNTS), "14 sent, 14 ack, 0 time-outs, 0 errors");
 
     const auto kept = stored(burnin::PanelTest::FocusRunIn);
     ASSERT_TRUE(kept.has_value());
@@ -265,6 +273,8 @@ TEST_F(PanelRuns, IrisSweepToASilentCameraTimesOutAtEveryWriteAndFails) {
     EXPECT_EQ(t.counters().sent, 6);
     EXPECT_EQ(t.counters().timeouts, 6);
     EXPECT_TRUE(t.failed());
+    EXPECT_EQ(text(iris_, IRIS_RESULT), "stopped, 1 cycle, FAILED");
+    EXPECT_EQ(text(iris_, IRIS_COUNTS), "6 sent, 0 ack, 6 time-outs, 0 errors");
     ASSERT_TRUE(t.firstFailure().has_value());
     EXPECT_EQ(t.firstFailure()->record.rfind("sent 81 99 AB 00 05 0C 02 00 00 FF; nothing", 0), 0u)
         << t.firstFailure()->record;

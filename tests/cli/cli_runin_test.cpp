@@ -3,6 +3,8 @@
 // verdict, an interrupted run, and the errors that stop it before it starts.
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "cli_process.h"
 #include "results/store.h"
 #include "tests/support/app_fixture.h"
@@ -24,6 +26,27 @@ protected:
         return store.loadRun(runs[0].id).value_or(results::StoredRun{});
     }
 };
+
+// Each camera's row of a CSV report: outcome, version, ID and its counts of sent commands,
+// acknowledges in time, time-outs, errors and wrong addresses.
+std::vector<std::vector<std::string>> csvCounts(const std::string &csv) {
+    constexpr std::size_t kColumns[] = {2, 5, 6, 7, 8, 10, 11, 12};
+    std::vector<std::vector<std::string>> rows;
+    std::istringstream lines(csv);
+    std::string line;
+    std::getline(lines, line);  // the header
+    while (std::getline(lines, line)) {
+        std::vector<std::string> cells;
+        std::istringstream in(line);
+        for (std::string cell; std::getline(in, cell, ',');)
+            cells.push_back(cell);
+        std::vector<std::string> row;
+        for (std::size_t column : kColumns)
+            row.push_back(column < cells.size() ? cells[column] : "");
+        rows.push_back(row);
+    }
+    return rows;
+}
 
 }  // namespace
 
@@ -89,7 +112,14 @@ TEST_F(CliRunIn, CycleOverQuelvaneSimOnAPtySendsTheRunInFramesInTheirOrder) {
                               "81 01 06 02 12 12 0F 0D 04 0B 00 00 0F 0F FF",
                               "82 01 06 02 12 12 00 02 0B 05 0F 0F 0A 0C FF"})
         EXPECT_TRUE(sim.traceHas(frame, 5000)) << frame;
-    EXPECT_EQ(clitest::occurrences(text("runin.csv"), "\n"), 3u);
+    // The same cycle on the virtual clock counts the same for each camera.
+    const auto virtualRun = runCli({"run-in", "--simulate", "2", "--virtual-time", "--cycles", "1",
+                                    "--csv", file("virtual.csv")});
+    ASSERT_EQ(virtualRun.status, 0) << virtualRun.err;
+    const auto real = csvCounts(text("runin.csv")), virtualCounts = csvCounts(text("virtual.csv"));
+    ASSERT_EQ(real.size(), 2u);
+    EXPECT_EQ(real, virtualCounts);
+    EXPECT_EQ(real[0][4], "7");  // sent: the centre, then the six positions of the cycle
 }
 
 TEST_F(CliRunIn, SigintStopsTheRunWithItsPartialResultsWrittenAndStatusTwo) {

@@ -117,7 +117,8 @@ reports are written with the results so far; the exit status is then 2.
     R"(
 Exit status: 0 every camera passed; 1 a camera failed; 2 the run could not be done (bad
 usage, the port could not be opened, no camera answered the device check, a report or the
-store could not be written) or was interrupted.
+store could not be written) or was interrupted, or the line was lost during the run (the
+results so far are then written, the run marked stopped).
 )";
 
 const std::string kProjectHelp =
@@ -141,7 +142,8 @@ reports hold the commands run so far, and the exit status is 2.
     kLineOptions +
     R"(
 Exit status: 0 every command passed; 1 a command failed; 2 the file could not be read or is
-no project, the port could not be opened, or the run was interrupted.
+no project, the port could not be opened, or the run was interrupted or lost its line
+(the results so far are then written).
 )";
 
 const std::array<Subcommand, 6> kSubcommands = {{

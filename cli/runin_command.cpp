@@ -64,9 +64,9 @@ public:
     bool stopping() const { return stopping_; }
 
     burnin::WaitEnd await(int budget, bool (*wanted)(const std::uint8_t *) = nullptr) {
-        return burnin::awaitReply(
-            budget, {line_.collector(), wanted, [this] { line_.poll(); },
-                     [this] { line_.pause(burnin::kPollPause); }, [this] { return !stopping_; }});
+        return burnin::awaitReply(budget, {line_.collector(), wanted, [this] { line_.poll(); },
+                                           [this] { line_.pause(burnin::kPollPause); },
+                                           [this] { return !stopping_ && line_.lost().empty(); }});
     }
 
     // The device check: the cameras counted, 0 when none answered plausibly.
@@ -134,7 +134,7 @@ void runTicks(StationRunIn &runIn, StationLine &line, burnin::RunInRun &run, int
     Progress progress;
     int step = 0, ticks = 0;
     std::int64_t nextTickUs = line.clock().nowUs() + burnin::kStepTickUs;
-    while (!runIn.stopping() && !run.endReached()) {
+    while (!runIn.stopping() && line.lost().empty() && !run.endReached()) {
         while (!runIn.stopping() && line.clock().nowUs() < nextTickUs)
             line.pause(static_cast<double>(nextTickUs - line.clock().nowUs()) / 1e6);
         if (runIn.stopping()) break;
@@ -220,7 +220,9 @@ int runRunIn(const Args &args) {
         handOver->start(run);
     }
     runTicks(runIn, *line, run, cameras, handOver ? &*handOver : nullptr);
-    run.finish(runIn.stopping() ? results::RunState::Stopped : results::RunState::Finished);
+    const std::string lost = line->lost();
+    const bool ended = runIn.stopping() || !lost.empty();
+    run.finish(ended ? results::RunState::Stopped : results::RunState::Finished);
     if (handOver) {
         handOver->end(run);
         if (!recorder->flush())
@@ -230,6 +232,8 @@ int runRunIn(const Args &args) {
     printCameras(run);
     if (!writeReports(args, run)) return kCannotDo;
     if (runIn.stopping()) return cannotDo(kName, "interrupted; the results so far are written");
+    if (!lost.empty())
+        return cannotDo(kName, "the line was lost (" + lost + "); the results so far are written");
     return run.failedCameras() > 0 ? kVerdict : kSuccess;
 }
 

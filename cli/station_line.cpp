@@ -53,6 +53,10 @@ public:
     void pause(double seconds) override {
         if (!interrupted_) clock_.pause(seconds);
     }
+    std::string lost() const override {
+        if (transport_->isOpen()) return {};
+        return lost_.empty() ? "the line closed" : lost_;
+    }
     void waitFor(std::int64_t us) override {
         if (interrupted_ || transport_->queued() > 0) return;
         QEventLoop loop;

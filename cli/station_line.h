@@ -38,6 +38,8 @@ public:
     // Waits until `us` on the clock (-1: no time set) or until bytes arrive, whichever is
     // first; returns at once when an interrupt came.
     virtual void waitFor(std::int64_t us) = 0;
+    // Why the line went away (a device unplugged), "" while it is there.
+    virtual std::string lost() const { return {}; }
     // Ends the current wait and every later one early (an interrupt).
     void interrupt() { interrupted_ = true; }
 

@@ -3,6 +3,7 @@
 // verdict, an interrupted run, and the errors that stop it before it starts.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <sstream>
 
 #include "cli_process.h"
@@ -139,6 +140,23 @@ TEST_F(CliRunIn, SigintStopsTheRunWithItsPartialResultsWrittenAndStatusTwo) {
     const results::StoredRun stored = storedRun("results.sqlite");
     EXPECT_EQ(stored.info.state, results::RunState::Stopped);
     EXPECT_FALSE(stored.info.ended.empty());
+}
+
+TEST_F(CliRunIn, LostLineEndsTheRunStoppedWithItsResultsWrittenAndStatusTwo) {
+    std::optional<SimProcess> sim(std::in_place, QStringList{"--cameras", "1"});
+    ASSERT_FALSE(sim->device().empty());
+    QProcess cli;
+    cli.start(QUELVANE_CLI_BINARY, {"run-in", "--port", QString::fromStdString(sim->device()),
+                                    "--duration", "72h", "--junit", file("runin.xml")});
+    ASSERT_TRUE(sim->traceHas("81 01 06 02 12 12 00 00 00 00 00 00 00 00 FF"));
+    sim.reset();  // the chain goes away, as an unplugged adapter does
+    ASSERT_TRUE(cli.waitForFinished(30000));
+    EXPECT_EQ(cli.exitCode(), 2);
+    const std::string err = cli.readAllStandardError().toStdString();
+    EXPECT_EQ(err.rfind("quelvane-cli run-in: the line was lost (", 0), 0u) << err;
+    EXPECT_NE(err.find("); the results so far are written\n"), std::string::npos) << err;
+    EXPECT_NE(text("runin.xml").find("<property name=\"state\" value=\"stopped\"/>"),
+              std::string::npos);
 }
 
 TEST_F(CliRunIn, ErrorsBeforeTheRunSayWhyOnOneLineAndWriteNoReport) {

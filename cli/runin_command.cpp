@@ -4,6 +4,7 @@
 // frames, order and waits of the window's run-in, until the end condition (a duration on
 // the run's clock or a number of cycles) or an interrupt. Each camera's tally and verdict
 // go to the results store as the run goes and to the JUnit and CSV reports at its end.
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -133,6 +134,7 @@ void runTicks(StationRunIn &runIn, StationLine &line, burnin::RunInRun &run, int
               burnin::RunHandOver *handOver) {
     Progress progress;
     int step = 0, ticks = 0;
+    std::chrono::steady_clock::time_point shownAt{};
     std::int64_t nextTickUs = line.clock().nowUs() + burnin::kStepTickUs;
     while (!runIn.stopping() && line.lost().empty() && !run.endReached()) {
         while (!runIn.stopping() && line.clock().nowUs() < nextTickUs)
@@ -151,11 +153,17 @@ void runTicks(StationRunIn &runIn, StationLine &line, burnin::RunInRun &run, int
         if (nextTickUs <= now)
             nextTickUs += (now - nextTickUs) / burnin::kStepTickUs * burnin::kStepTickUs +
                           burnin::kStepTickUs;
+        // A virtual run takes thousands of ticks a second: the line says where it is ten
+        // times a second at most.
+        const auto wallNow = std::chrono::steady_clock::now();
+        if (wallNow - shownAt < std::chrono::milliseconds(100)) continue;
+        shownAt = wallNow;
         const bool byCycles = run.endCondition().kind == burnin::EndCondition::Kind::Cycles;
         progress.show(static_cast<int>(byCycles ? run.cycles() : run.elapsedUs() / 1'000'000),
                       static_cast<int>(byCycles ? run.endCondition().cycles
                                                 : run.endCondition().durationUs / 1'000'000),
-                      std::to_string(run.failedCameras()) + " failed");
+                      std::string(byCycles ? "cycles done, " : "seconds run, ") +
+                          std::to_string(run.failedCameras()) + " cameras failed");
     }
     progress.clear();
 }
@@ -218,6 +226,8 @@ int runRunIn(const Args &args) {
         recorder.emplace(args.results);
         handOver.emplace([&recorder]() -> results::Recorder & { return *recorder; });
         handOver->start(run);
+        // A camera's first failure is in the store at once, as the window records it.
+        run.onFirstFailure = [&handOver, &run](int) { handOver->progress(run, true); };
     }
     runTicks(runIn, *line, run, cameras, handOver ? &*handOver : nullptr);
     const std::string lost = line->lost();

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -35,6 +36,22 @@ void percentiles(benchmark::State &state, std::vector<double> samples, const cha
     state.counters[std::string("max_") + unit] = samples.back();
 }
 
+// Starts quelvane-cli with `args`, its output to /dev/null; false when it could not start.
+bool spawnCli(std::vector<std::string> args, pid_t &pid) {
+    args.insert(args.begin(), QUELVANE_CLI_BINARY);
+    std::vector<char *> argv;
+    for (std::string &a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    const bool spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    return spawned;
+}
+
 // From the moment the program is started to its first message received by the simulated
 // chain serving the pseudo-terminal (the chain's trace notes the time on arrival).
 void BM_CliFirstFrameAfterStart(benchmark::State &state) {
@@ -46,22 +63,11 @@ void BM_CliFirstFrameAfterStart(benchmark::State &state) {
     driver.start();
     std::vector<double> samples;
     for (auto _ : state) {
-        std::vector<std::string> args{QUELVANE_CLI_BINARY, "send", "--port", driver.devicePath(),
-                                      "81 09 04 00 FF"};
-        std::vector<char *> argv;
-        for (std::string &a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
         arrived = 0;
         pid_t pid = 0;
         const auto started = Clock::now();
         const bool spawned =
-            posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0;
-        posix_spawn_file_actions_destroy(&actions);
+            spawnCli({"send", "--port", driver.devicePath(), "81 09 04 00 FF"}, pid);
         int status = 0;
         if (spawned) waitpid(pid, &status, 0);  // it ends once the answer is in
         if (!spawned || arrived.load() == 0) {
@@ -109,6 +115,32 @@ void BM_InquireAllOfOneCamera(benchmark::State &state) {
     percentiles(state, perInquiry, "ms_per_inquiry");
 }
 BENCHMARK(BM_InquireAllOfOneCamera)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// A 72-hour run-in of a chain of seven cameras on the virtual clock, the whole program run
+// as a process: its wall time from start to exit, reports written.
+void BM_CliRunInVirtual72HoursSevenCameras(benchmark::State &state) {
+    const std::string junit = "/tmp/quelvane-cli-bench-runin.xml";
+    for (auto _ : state) {
+        pid_t pid = 0;
+        const auto started = Clock::now();
+        int status = 0;
+        if (!spawnCli({"run-in", "--simulate", "7", "--virtual-time", "--duration", "72h",
+                       "--junit", junit},
+                      pid) ||
+            waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            state.SkipWithError("the run-in did not pass");
+            break;
+        }
+        const double s = std::chrono::duration<double>(Clock::now() - started).count();
+        state.SetIterationTime(s);
+        state.counters["wall_s"] = s;
+    }
+    std::remove(junit.c_str());
+}
+BENCHMARK(BM_CliRunInVirtual72HoursSevenCameras)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
 
 }  // namespace
 

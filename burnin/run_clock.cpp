@@ -21,17 +21,6 @@ void RealClock::pause(double seconds) {
     Delay(seconds);
 }
 
-void VirtualClock::pause(double seconds) {
-    if (seconds <= 0) return;
-    advanceTo(nowUs_ + static_cast<std::int64_t>(seconds * 1e6 + 0.5));
-}
-
-void VirtualClock::advanceTo(std::int64_t us) {
-    if (us <= nowUs_) return;
-    if (onAdvance) onAdvance(us);
-    nowUs_ = us;
-}
-
 RunClock &runClock() {
     static RealClock real;
     return chosen ? *chosen : real;

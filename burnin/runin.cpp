@@ -12,7 +12,7 @@
 #include "burnin/port_pause.h"
 #include "burnin/run_clock.h"
 #include "burnin/runin_control.h"
-#include "burnin/runin_positions.h"
+#include "burnin/runin_plan.h"
 #include "burnin/runin_verdict.h"
 #include "platform/rs232.h"
 #include "platform/ui.h"
@@ -20,9 +20,7 @@
 #include "protocol/fixed_frames.h"
 #include "protocol/frame_io.h"
 #include "resources/runin_panel.h"
-#include "visca/command_table.h"
 #include "visca/header.h"
-#include "visca/nibbles.h"
 #include "visca/replies.h"
 
 int gs32RunIn_DevNum = 0;
@@ -32,13 +30,6 @@ unsigned char gu8TimerExecFlag = 0;
 
 namespace {
 
-constexpr int kCheckPolls = 5;
-constexpr int kCommandPolls = 100;
-constexpr double kPollPause = 0.1;
-constexpr uint8_t kPanTiltSpeed = 0x12;
-// 01 06 02: absolute position.
-constexpr const visca::CommandRow &kAbsolutePosition = visca::commandNamed("Pan-tilt Absolute");
-constexpr int kPositionFrameLength = 15;
 constexpr const char *kRunInName = "run-in";
 
 using burnin::WaitEnd;
@@ -49,53 +40,28 @@ enum class Pump { EventsOnly, DrawAndEvents };
 // that did not come back): the remaining cameras get nothing.
 bool passEnded = false;
 
-bool isAddressSetReply() {
-    return u8ReplyBuf[0] == visca::kBroadcastHeader && u8ReplyBuf[1] == visca::kAddressSetByte;
-}
-
-// Whether the collector has closed on a message the waiter wants; a message it does not
-// want re-arms the collector.
-bool closedOn(bool (*wanted)()) {
-    if (u8ReplyFlag != 0) return false;
-    if (!wanted || wanted()) return true;
-    u8ReplyBufIdx = 0;
-    u8ReplyFlag = 1;
-    return false;
-}
-
 // Arms the raw reply collector and polls the receiver until it closes the wait or the
 // budget is spent; other callbacks (ticks, the receive callback, the operator) run
-// between polls. A poll that closes the wait is still followed by its pause and event
-// processing, as every poll but the last is. A reply that completes on the last poll
-// counts as having come. Between polls the wait ends at a quit and pauses while the
-// port is lost.
-WaitEnd awaitReply(int budget, Pump pump, bool (*wanted)() = nullptr) {
-    u8ReplyBufIdx = 0;
-    u8ReplyFlag = 1;
-    for (;;) {
-        COMCallbackFunction(ComPort, LWRS_RXCHAR, nullptr);
-        bool closed = closedOn(wanted);
-        if (--budget <= 0) return closed ? WaitEnd::Closed : WaitEnd::TimedOut;
-        burnin::runClock().pause(kPollPause);
+// between polls. Between polls the wait ends at a quit and pauses while the port is lost.
+WaitEnd awaitReply(int budget, Pump pump, bool (*wanted)(const uint8_t *) = nullptr) {
+    const auto poll = [] { COMCallbackFunction(ComPort, LWRS_RXCHAR, nullptr); };
+    const auto pause = [pump] {
+        burnin::runClock().pause(burnin::kPollPause);
         if (pump == Pump::DrawAndEvents) ProcessDrawEvents();
         ProcessSystemEvents();
-        if (closed || closedOn(wanted)) return WaitEnd::Closed;
-        if (platform::quitRequested() || !burnin::carryOnAfterLoss(kRunInName))
-            return WaitEnd::Ended;
-    }
+    };
+    const auto carryOn = [] {
+        return !platform::quitRequested() && burnin::carryOnAfterLoss(kRunInName);
+    };
+    return burnin::awaitReply(
+        budget, {{u8ReplyFlag, u8ReplyBufIdx, u8ReplyBuf}, wanted, poll, pause, carryOn});
 }
 
 void runStep() {
     const burnin::RunInStep &step = burnin::runInStep(gs32_RunInStep);
-    if (step.kind == burnin::kNoKind) {
-        gs32_RunInStepTicks = 0;
-        gs32_RunInStep = step.next;
-        return;
-    }
-    if (gs32_RunInStepTicks == 0) RunIn_MultiMachineCmd(gs32RunIn_DevNum, step.kind);
-    if (++gs32_RunInStepTicks < step.ticks) return;
-    gs32_RunInStep = step.next;
-    gs32_RunInStepTicks = 0;
+    if (burnin::sendsOnTick(step, gs32_RunInStepTicks))
+        RunIn_MultiMachineCmd(gs32RunIn_DevNum, step.kind);
+    burnin::endOfTick(step, gs32_RunInStep, gs32_RunInStepTicks);
 }
 
 }  // namespace
@@ -106,7 +72,7 @@ int RunIn_ChkDevices(int, int, int, void *, int, int) {
         return 0;
     }
     sendAddressSet();
-    WaitEnd end = awaitReply(kCheckPolls, Pump::EventsOnly, isAddressSetReply);
+    WaitEnd end = awaitReply(burnin::kCheckPolls, Pump::EventsOnly, burnin::isAddressSetReply);
     if (platform::quitRequested()) return 0;
     // A failed check counts no camera: the run-in must not go on driving the cameras of
     // an earlier check that the chain no longer answers for.
@@ -153,28 +119,16 @@ int RunIn_SendCmd(int address, int kind) {
     if (!position) return 0;
     CommandFrame frame;
     frame.address = static_cast<uint8_t>(address);
-    frame.data[0] = kAbsolutePosition.pattern[visca::kPanTiltFamily.size()];
-    frame.data[1] = kPanTiltSpeed;
-    frame.data[2] = kPanTiltSpeed;
-    visca::putNibbles(static_cast<uint16_t>(position->pan), 4, frame.data + 3);
-    visca::putNibbles(static_cast<uint16_t>(position->tilt), 4, frame.data + 7);
-    frame.length = kPositionFrameLength;
-    RunIn_SetPanTiltCommand(frame, address, kCommandPolls);
+    uint8_t data[11];
+    frame.length = burnin::positionData(*position, data);
+    std::memcpy(frame.data, data, sizeof data);
+    RunIn_SetPanTiltCommand(frame, address, burnin::kCommandPolls);
     return 0;
 }
 
 void RunIn_SetPanTiltCommand(CommandFrame &frame, int address, int pollCount) {
-    uint8_t bytes[kMaxFrameLength];
-    std::memset(bytes, visca::kTerminator, sizeof bytes);
-    // Header, 01 06, command byte and FF need five bytes; the buffer holds sixteen.
-    int length = frame.length < 5                 ? 5
-                 : frame.length > kMaxFrameLength ? kMaxFrameLength
-                                                  : frame.length;
-    bytes[0] = visca::commandHeader(address);
-    std::memcpy(bytes + 1, visca::kPanTiltFamily.data(), visca::kPanTiltFamily.size());
-    bytes[3] = frame.data[0];
-    std::memcpy(bytes + 4, frame.data + 1, static_cast<size_t>(length - 5));
-    bytes[length - 1] = visca::kTerminator;
+    uint8_t bytes[burnin::kRunInFrameSize];
+    const int length = burnin::panTiltFrame(address, frame.data, frame.length, bytes);
     writeFrame(bytes, length);
     if (burnin::RunInRun *run = burnin::activeRun())
         run->sent(address, {bytes, static_cast<size_t>(length)});

@@ -7,6 +7,7 @@
 #include "app/reply_receiver.h"
 #include "app/session.h"
 #include "burnin/runin.h"
+#include "burnin/runin_plan.h"
 #include "burnin/runin_recording.h"
 #include "platform/rs232.h"
 #include "platform/ui.h"
@@ -20,10 +21,6 @@
 namespace burnin {
 
 namespace {
-
-constexpr int kIdentifyPolls = 5;
-constexpr double kPollPause = 0.1;
-constexpr std::int64_t kReplyBudgetUs = 10'000'000;  // 100 polls, 0.1 s apart
 
 std::unique_ptr<RunInRun> &lastRun() {
     static std::unique_ptr<RunInRun> run;
@@ -44,28 +41,29 @@ RunInListener &listener() {
 // Asks one inquiry and waits a few polls for the camera's answer to it; the answer's
 // value bytes in hex, "" when none came.
 std::string ask(int address, const char *inquiry) {
-    const visca::InquiryRow *row = visca::findInquiryByName(inquiry);
-    if (!row) return {};
-    std::uint8_t frame[5] = {visca::commandHeader(address), row->code[0], row->code[1],
-                             row->code[2], visca::kTerminator};
+    std::uint8_t frame[kRunInFrameSize];
+    const int length = identifyFrame(address, inquiry, frame);
+    if (length == 0) return {};
     std::string answer;
-    const int id = session().feed.subscribe([&](const feed::Record &r) {
-        if (r.direction != visca::Direction::FromCamera || r.camera != address) return;
-        if (r.kind != feed::Kind::Answer || r.bytes.size() < 3) return;
-        visca::appendBytes(answer, r.bytes.subspan(2, r.bytes.size() - 3));
-    });
-    sendFrame(kInquiryTitle, frame, sizeof frame);
-    for (int poll = 1; poll <= kIdentifyPolls && answer.empty(); ++poll) {
-        COMCallbackFunction(ComPort, LWRS_RXCHAR, nullptr);
-        if (!answer.empty() || poll == kIdentifyPolls) break;
-        runClock().pause(kPollPause);
-        ProcessSystemEvents();
-    }
+    const int id = session().feed.subscribe(
+        [&](const feed::Record &r) { takeIdentifyAnswer(r, address, answer); });
+    sendFrame(kInquiryTitle, frame, length);
+    pollUntil(
+        kIdentifyPolls, [] { COMCallbackFunction(ComPort, LWRS_RXCHAR, nullptr); },
+        [&] { return !answer.empty(); },
+        [] {
+            runClock().pause(kPollPause);
+            ProcessSystemEvents();
+        });
     session().feed.unsubscribe(id);
     return answer;
 }
 
 }  // namespace
+
+RunFeed sessionFeed() {
+    return {&session().feed, &session().tap};
+}
 
 results::Unit identifyCamera(int address) {
     results::Unit unit;

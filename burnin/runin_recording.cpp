@@ -8,6 +8,7 @@
 
 #include "app/file_places.h"
 #include "app/quelvane.h"
+#include "burnin/run_hand_over.h"
 #include "results/recorder.h"
 
 namespace burnin {
@@ -15,25 +16,18 @@ namespace burnin {
 namespace {
 
 constexpr const char *kStoreFile = "results.sqlite";
-constexpr auto kHandOverEvery = std::chrono::seconds(1);
 
 struct Recording {
     std::string location;
     // Closed (writing what is pending) as the application object goes, before Qt's
     // plugins (the SQL drivers among them) do.
     QPointer<results::Recorder> recorder;
-    std::chrono::steady_clock::time_point handedOver{};
+    RunHandOver handOver{[]() -> results::Recorder & { return burnin::recorder(); }};
 };
 
 Recording &recording() {
     static Recording r;
     return r;
-}
-
-results::RunInfo infoOf(const RunInRun &run) {
-    results::RunInfo info = run.info();
-    info.id = run.storeId();
-    return info;
 }
 
 }  // namespace
@@ -66,33 +60,19 @@ void closeRecorder() {
 }
 
 void recordStart(RunInRun &run) {
-    run.setStoreId(recorder().begin(run.info(), run.tallies()));
-    recording().handedOver = std::chrono::steady_clock::now();
+    recording().handOver.start(run);
 }
 
 void recordResume(RunInRun &run) {
-    results::StoredRun stored{infoOf(run), run.tallies()};
-    recorder().resume(stored);
-    recording().handedOver = std::chrono::steady_clock::now();
+    recording().handOver.resume(run);
 }
 
 void recordProgress(RunInRun &run, bool now) {
-    if (run.storeId() == 0) return;
-    const auto at = std::chrono::steady_clock::now();
-    if (!now && at - recording().handedOver < kHandOverEvery) return;
-    recording().handedOver = at;
-    results::Recorder &r = recorder();
-    r.update(run.storeId(), run.tallies());
-    r.progress(run.storeId(), static_cast<double>(run.elapsedUs()) / 1e6, run.cycles());
-    const results::RunInfo info = run.info();
-    if (!info.steps.empty()) r.steps(run.storeId(), info.steps);
-    r.setState(run.storeId(), info.state);
+    recording().handOver.progress(run, now);
 }
 
 void recordEnd(RunInRun &run) {
-    if (run.storeId() == 0) return;
-    recordProgress(run, true);
-    recorder().end(run.storeId(), run.info().state, run.info().ended);
+    recording().handOver.end(run);
 }
 
 std::optional<results::StoredRun> interruptedRunIn() {

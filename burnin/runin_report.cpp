@@ -25,12 +25,6 @@ std::string stemOf(const results::RunInfo &info) {
 
 }  // namespace
 
-results::StoredRun storedRunOf(const RunInRun &run) {
-    results::StoredRun stored{run.info(), run.tallies()};
-    stored.info.id = run.storeId();
-    return stored;
-}
-
 bool writeRunInReports(const RunInRun &run, const std::string &folder, std::string &written,
                        std::string &error) {
     std::error_code ec;

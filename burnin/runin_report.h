@@ -9,9 +9,6 @@
 
 namespace burnin {
 
-// The run as the store holds it.
-results::StoredRun storedRunOf(const RunInRun &run);
-
 // Writes "<stem>.xml", "<stem>.csv" and "<stem>.html" into `folder` (made when missing),
 // stem "runin-<start time>" ("focus-run-in-<start time>", "iris-sweep-..." for those tests);
 // false and `error` (one line) when a file cannot be written.

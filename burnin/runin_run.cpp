@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "app/quelvane.h"
-#include "app/session.h"
 #include "burnin/runin_positions.h"
+#include "feed/feed.h"
+#include "feed/tap.h"
 
 namespace burnin {
 
@@ -92,7 +92,8 @@ std::string utcNow() {
 }
 
 RunInRun::RunInRun(EndCondition end, results::VerdictRules rules, std::vector<results::Unit> units,
-                   RunClock &clock, std::int64_t replyBudgetUs, const RunKind &kind)
+                   RunClock &clock, std::int64_t replyBudgetUs, const RunKind &kind,
+                   RunFeed feed)
     : end_(end),
       rules_(rules),
       clock_(clock),
@@ -102,10 +103,11 @@ RunInRun::RunInRun(EndCondition end, results::VerdictRules rules, std::vector<re
       watch_(watchOf(kind.waits, tallies_, replyBudgetUs, queued_)),
       startUs_(clock.nowUs()),
       started_(utcNow()) {
-    listen();
+    listen(feed);
 }
 
-RunInRun::RunInRun(results::StoredRun stored, RunClock &clock, std::int64_t replyBudgetUs)
+RunInRun::RunInRun(results::StoredRun stored, RunClock &clock, std::int64_t replyBudgetUs,
+                   RunFeed feed)
     : end_(EndCondition::fromText(stored.info.endCondition)),
       rules_(stored.cameras.empty() ? results::VerdictRules{} : stored.cameras[0].rules()),
       clock_(clock),
@@ -119,7 +121,7 @@ RunInRun::RunInRun(results::StoredRun stored, RunClock &clock, std::int64_t repl
       started_(stored.info.started) {
     for (std::size_t i = 0; i < tallies_.size(); ++i)
         failedSeen_[i] = tallies_[i].failed();
-    listen();
+    listen(feed);
 }
 
 void RunInRun::stepWrites(std::int64_t value) {
@@ -132,8 +134,10 @@ void RunInRun::poll() {
     afterEvent();
 }
 
-void RunInRun::listen() {
-    feedId_ = session().feed.subscribe([this](const feed::Record &record) {
+void RunInRun::listen(RunFeed feed) {
+    feed_ = feed;
+    if (!feed_.records) return;
+    feedId_ = feed_.records->subscribe([this](const feed::Record &record) {
         if (finished()) return;
         if (record.direction == visca::Direction::ToCamera) {
             if (!sending_ || !queued_ || record.kind != feed::Kind::Command) return;
@@ -141,13 +145,14 @@ void RunInRun::listen() {
             afterEvent();
             return;
         }
-        watch_->received(record, session().tap.counts(record.link).droppedBytes, elapsedUs());
+        const std::uint64_t dropped = feed_.tap ? feed_.tap->counts(record.link).droppedBytes : 0;
+        watch_->received(record, dropped, elapsedUs());
         afterEvent();
     });
 }
 
 RunInRun::~RunInRun() {
-    session().feed.unsubscribe(feedId_);
+    if (feed_.records) feed_.records->unsubscribe(feedId_);
     if (current == this) current = nullptr;
 }
 
@@ -240,6 +245,12 @@ void RunInRun::afterEvent() {
         failedSeen_[i] = true;
         if (onFirstFailure) onFirstFailure(static_cast<int>(i) + 1);
     }
+}
+
+results::StoredRun storedRunOf(const RunInRun &run) {
+    results::StoredRun stored{run.info(), run.tallies()};
+    stored.info.id = run.storeId();
+    return stored;
 }
 
 RunInRun *activeRun() {

@@ -20,7 +20,21 @@
 #include "results/store.h"
 #include "results/tally.h"
 
+namespace feed {
+class Feed;
+class Tap;
+}  // namespace feed
+
 namespace burnin {
+
+// Where a run hears the line: the records of a feed, and the tap whose framer counts the
+// bytes that made no message.
+struct RunFeed {
+    feed::Feed *records = nullptr;
+    const feed::Tap *tap = nullptr;
+};
+// The window's feed (its session's); defined with the window's run-in.
+RunFeed sessionFeed();
 
 struct EndCondition {
     enum class Kind { Duration, Cycles, UntilStopped };
@@ -46,9 +60,11 @@ inline constexpr RunKind kIrisSweepKind{"iris sweep", false};
 class RunInRun {
 public:
     RunInRun(EndCondition end, results::VerdictRules rules, std::vector<results::Unit> units,
-             RunClock &clock, std::int64_t replyBudgetUs, const RunKind &kind = kRunInKind);
+             RunClock &clock, std::int64_t replyBudgetUs, const RunKind &kind = kRunInKind,
+             RunFeed feed = sessionFeed());
     // A stored run going on: its tallies, time and cycles as the store holds them.
-    RunInRun(results::StoredRun stored, RunClock &clock, std::int64_t replyBudgetUs);
+    RunInRun(results::StoredRun stored, RunClock &clock, std::int64_t replyBudgetUs,
+             RunFeed feed = sessionFeed());
     ~RunInRun();
     RunInRun(const RunInRun &) = delete;
     RunInRun &operator=(const RunInRun &) = delete;
@@ -96,7 +112,7 @@ public:
 
 private:
     void afterEvent();
-    void listen();
+    void listen(RunFeed feed);
 
     EndCondition end_;
     results::VerdictRules rules_;
@@ -107,6 +123,7 @@ private:
     QueuedWatch *queued_ = nullptr;  // the watch, when the test does not wait
     std::unique_ptr<ReplyWatch> watch_;
     bool sending_ = false;
+    RunFeed feed_;
     int feedId_ = 0;
     std::int64_t startUs_ = 0;
     std::int64_t pausedUs_ = 0;
@@ -118,6 +135,9 @@ private:
     std::string ended_;
     results::RunState state_ = results::RunState::Running;
 };
+
+// The run as the store holds it.
+results::StoredRun storedRunOf(const RunInRun &run);
 
 // The run the run-in reports to, nullptr when none is recorded.
 RunInRun *activeRun();

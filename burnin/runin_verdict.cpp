@@ -25,6 +25,7 @@
 
 #include "app/quelvane.h"
 #include "app/reply_receiver.h"
+#include "burnin/runin_plan.h"
 #include "visca/header.h"
 #include "visca/replies.h"
 
@@ -72,8 +73,7 @@ void logCommandVerdict(WaitEnd end, uint8_t expected) {
 }
 
 int logDeviceCheck(WaitEnd end) {
-    // The answer 88 30 0w FF counts the cameras plus one.
-    int count = end == WaitEnd::Closed ? u8ReplyBuf[2] - 1 : 0;
+    int count = countedCameras(end, u8ReplyBuf);
     if (count > kMaxCameras || count < 0) {
         ShowMessage("\n Device check: implausible count %d \n", count);
         count = 0;

@@ -21,7 +21,8 @@ struct Flag {
     bool Args::*field;
 };
 
-const std::array<Flag, 4> kFlags = {{
+const std::array<Flag, 5> kFlags = {{
+    {"--virtual-time", &Args::virtualTime},
     {"--all", &Args::all},
     {"--list", &Args::list},
     {"--json", &Args::json},
@@ -40,8 +41,47 @@ bool setPath(std::string_view value, Args &args) {
     return !value.empty();
 }
 
-const std::array<ValueOption, 11> kValueOptions = {{
+// "on" or "off".
+template <bool Args::*field>
+bool setSwitch(std::string_view value, Args &args) {
+    args.*field = value == "on";
+    return value == "on" || value == "off";
+}
+
+// "72h", "30m", "10d", "90s": a whole number and its unit.
+bool setDuration(std::string_view value, Args &args) {
+    struct Unit {
+        std::string_view suffix;
+        std::int64_t us;
+    };
+    constexpr Unit kUnits[] = {
+        {"s", 1'000'000}, {"m", 60'000'000}, {"h", 3'600'000'000}, {"d", 86'400'000'000}};
+    for (const Unit &unit : kUnits) {
+        if (!value.ends_with(unit.suffix)) continue;
+        std::int64_t amount = 0;
+        if (!readNumber(value.substr(0, value.size() - unit.suffix.size()), amount, std::int64_t{1},
+                        std::int64_t{366} * 86'400))
+            return false;
+        args.durationUs = amount * unit.us;
+        return true;
+    }
+    return false;
+}
+
+const std::array<ValueOption, 20> kValueOptions = {{
     {"--out", setPath<&Args::out>},
+    {"--csv", setPath<&Args::csv>},
+    {"--results", setPath<&Args::results>},
+    {"--duration", setDuration},
+    {"--cycles",
+     [](std::string_view v, Args &a) {
+         return readNumber(v, a.cycles, std::int64_t{1}, std::int64_t{1'000'000'000});
+     }},
+    {"--loops", [](std::string_view v, Args &a) { return readNumber(v, a.loops, 0, 1'000'000); }},
+    {"--fail-error", setSwitch<&Args::failError>},
+    {"--fail-wrong", setSwitch<&Args::failWrong>},
+    {"--max-timeouts",
+     [](std::string_view v, Args &a) { return readNumber(v, a.maxTimeouts, 0, 1000); }},
     {"--junit", setPath<&Args::junit>},
     {"--golden", setPath<&Args::golden>},
     {"--snapshot", setPath<&Args::snapshot>},
@@ -102,6 +142,8 @@ Parsed parseArgs(const std::vector<std::string_view> &args) {
         faultGiven = faultGiven || arg == "--fault";
     }
     if (faultGiven && parsed.args.simulate == 0) parsed.error = "--fault needs --simulate N";
+    if (parsed.args.virtualTime && parsed.args.simulate == 0)
+        parsed.error = "--virtual-time needs --simulate N";
     return parsed;
 }
 

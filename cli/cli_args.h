@@ -1,9 +1,12 @@
 // The command line of quelvane-cli's subcommands, read without touching the outside world.
 //   quelvane-cli SUBCOMMAND [--port DEVICE | --simulate N [--fault K:KIND]...] [--baud N]
 //                [--timeout MS] [--resend-ms MS] [--camera N] [--all] [--list] [--json]
-//                [--out FILE] [--golden FILE] [--snapshot FILE] [--junit FILE] [ARG...]
+//                [--out FILE] [--golden FILE] [--snapshot FILE] [--junit FILE] [--csv FILE]
+//                [--duration 72h | --cycles N] [--results DB] [--loops N] [--virtual-time]
+//                [--fail-error on|off] [--max-timeouts N] [--fail-wrong on|off] [ARG...]
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,12 +28,22 @@ struct Args {
     sim::ChainConfig chain;  // the in-process chain's settings and faults
     long baud = 9600;
     int timeoutMs = kDefaultTimeoutMs;
-    int resendMs = 300;    // network links: a message unanswered this long is sent once more
-    int camera = 0;        // 0: not given
-    std::string out;       // the snapshot file to write
-    std::string golden;    // the golden snapshot file
-    std::string snapshot;  // a saved snapshot to compare instead of the live camera
-    std::string junit;     // the comparison's test report (JUnit XML) to write
+    int resendMs = 300;           // network links: a message unanswered this long is sent once more
+    int camera = 0;               // 0: not given
+    std::string out;              // the snapshot file to write
+    std::string golden;           // the golden snapshot file
+    std::string snapshot;         // a saved snapshot to compare instead of the live camera
+    std::string junit;            // the comparison's test report (JUnit XML) to write
+    std::string csv;              // a run's CSV table to write
+    std::string results;          // the results store: an SQLite file or postgresql://...
+    std::int64_t durationUs = 0;  // a run-in's length on its clock; 0: not given
+    std::int64_t cycles = 0;      // a run-in's cycles; 0: not given
+    int loops = 1;                // a project run's passes; 0: until interrupted
+    bool virtualTime = false;     // with --simulate: waits on a virtual clock
+    // A run-in's verdict rules, as the window sets them by default.
+    bool failError = true;
+    int maxTimeouts = 0;
+    bool failWrong = true;
     bool all = false;
     bool list = false;
     bool json = false;

@@ -89,13 +89,74 @@ or missing row. Exit status 0 pass, 1 fail.
 )") +
     kLineOptions + kExitStatus;
 
-const std::array<Subcommand, 4> kSubcommands = {{
+const std::string kRunInHelp =
+    std::string(
+        R"(Usage: quelvane-cli run-in (--port DEVICE | --simulate N [--virtual-time]) (--duration TIME | --cycles N) [options]
+
+Runs the multi-camera pan-tilt run-in with no one at the screen, as the window's run-in
+panel runs it: the device check (address set) counts the cameras of the chain, each is
+asked its version and ID, then a step a second every camera is sent the run-in's next
+pan-tilt position, one camera after the other, each waiting up to 10 s for its
+acknowledge. Each camera's commands are counted and judged by the verdict rules. Prints
+one line a camera (its name, pass or fail, its first failure) and a line for the run.
+  --duration TIME    how long the run lasts on its clock: 72h, 30m, 10d, 90s
+  --cycles N         how many cycles of the positions (14 steps each) the run lasts
+  --results DB       also record the run in the results store: an SQLite file, or
+                     postgresql://user@host:port/db; its state is written every second
+  --junit FILE       write a JUnit XML report at the end, one test case a camera
+  --csv FILE         write the per-camera table as CSV at the end
+  --fail-error on|off   an error reply fails the camera (default on)
+  --max-timeouts N   a camera fails at more than N time-outs in 1,000 commands (default 0)
+  --fail-wrong on|off   a reply with another camera's header fails the camera (default on)
+  --virtual-time     with --simulate: the waits run on a virtual clock, so a 72-hour run
+                     takes minutes and gives the same records
+An interrupt (Ctrl+C, SIGTERM) ends the run at once: the store marks it stopped and the
+reports are written with the results so far; the exit status is then 2.
+)") +
+    kLineOptions +
+    R"(
+Exit status: 0 every camera passed; 1 a camera failed; 2 the run could not be done (bad
+usage, the port could not be opened, no camera answered the device check, a report or the
+store could not be written) or was interrupted, or the line was lost during the run (the
+results so far are then written, the run marked stopped).
+)";
+
+const std::string kProjectHelp =
+    std::string(
+        R"(Usage: quelvane-cli project run FILE (--port DEVICE | --simulate N [--virtual-time]) [options]
+
+Runs a command project file (as the window's Save Project writes it) from its first
+command to its last: each command's frame is sent Repeat times; with GetResponse on, each
+send waits for the addressed camera's completion, answer or error (the time-out starts
+again at each reply); then the command's Wait passes. A command passes when every send
+did. Prints one line a command: its number, name, pass / fail / refused, the replies, and
+their meaning or why it failed; then a line for the run.
+  --loops N          passes over the commands (default 1; 0 until interrupted)
+  --timeout MS       the wait for each reply (default 1000)
+  --junit FILE       write the run as a JUnit XML report, one test case a command run
+  --csv FILE         write the same table as CSV
+  --virtual-time     with --simulate: waits and time-outs on a virtual clock
+An interrupt (Ctrl+C, SIGTERM) stops the run: the command under way is marked stopped, the
+reports hold the commands run so far, and the exit status is 2.
+)") +
+    kLineOptions +
+    R"(
+Exit status: 0 every command passed; 1 a command failed; 2 the file could not be read or is
+no project, the port could not be opened, or the run was interrupted or lost its line
+(the results so far are then written).
+)";
+
+const std::array<Subcommand, 6> kSubcommands = {{
     {"send", "send frames and print the replies decoded", kSendHelp.c_str(), runSend},
     {"inquire", "ask a camera inquiries and print the answers", kInquireHelp.c_str(), runInquire},
     {"snapshot", "save a camera's every answer as a snapshot file", kSnapshotHelp.c_str(),
      runSnapshot},
     {"compare", "compare a camera or a snapshot against a golden snapshot", kCompareHelp.c_str(),
      runCompare},
+    {"run-in", "run the multi-camera pan-tilt run-in and judge each camera", kRunInHelp.c_str(),
+     runRunIn},
+    {"project", "run a command project file ('project run FILE')", kProjectHelp.c_str(),
+     runProject},
 }};
 
 }  // namespace

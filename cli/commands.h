@@ -27,5 +27,7 @@ int runSend(const Args &args);
 int runInquire(const Args &args);
 int runSnapshot(const Args &args);
 int runCompare(const Args &args);
+int runRunIn(const Args &args);
+int runProject(const Args &args);
 
 }  // namespace cli

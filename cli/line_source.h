@@ -14,6 +14,17 @@ class PtyDriver;
 
 namespace cli {
 
+// The device the arguments name: --port's, or the simulated chain's pseudo-terminal, started
+// here into `simulator`; false and `error` when the chain could not start.
+bool deviceOf(const Args &args, std::unique_ptr<sim::PtyDriver> &simulator, std::string &device,
+              std::string &error);
+// A transport for the device that tells what a network link has to say on stderr, and the
+// line settings the arguments give.
+std::unique_ptr<platform::Transport> noticingTransport(const std::string &device);
+platform::LineSettings lineSettings(const Args &args, const std::string &device);
+// "cannot open DEVICE: why"
+std::string openError(const std::string &device, const std::string &why);
+
 class LineSource {
 public:
     LineSource();

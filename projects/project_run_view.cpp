@@ -9,6 +9,7 @@
 #include "platform/ui.h"
 #include "projects/project_list.h"
 #include "projects/project_report.h"
+#include "projects/project_steps.h"
 #include "projects/project_view.h"
 #include "protocol/link.h"
 #include "resources/project_view_panel.h"
@@ -82,19 +83,6 @@ void runChanged(ProjectView &v) {
     schedule(v);
 }
 
-std::vector<station::RunStep> stepsOf(const ProjectInfo &project) {
-    std::vector<station::RunStep> steps(project.CommandList.size());
-    for (std::size_t i = 0; i < steps.size(); ++i) {
-        const CommandItem &c = project.CommandList[i];
-        steps[i].frame = c.Frame;
-        steps[i].waitMs = c.Wait;
-        steps[i].repeat = c.Repeat;
-        steps[i].getResponse = c.GetResponse != 0;
-        steps[i].refusal = c.Remark.text;
-    }
-    return steps;
-}
-
 void startRun(ProjectView &v, int button) {
     if (ConnectStatus == 0) {
         MessagePopup("Error", kPortNotConnectText);
@@ -117,7 +105,7 @@ void startRun(ProjectView &v, int button) {
     GetCtrlVal(v.panel, PROJVIEW_TIMEOUT, plan.timeoutMs);
     if (button != PROJVIEW_RUN_ALL) plan.from = static_cast<std::size_t>(row);
     if (button == PROJVIEW_RUN_ONE) plan.count = 1, plan.loops = 1;
-    v.steps = stepsOf(p);
+    v.steps = projects::runSteps(p);
     v.running = &p;
     v.commands.ran = &p;
     v.started = std::chrono::system_clock::now();

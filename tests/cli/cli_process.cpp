@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <filesystem>
 #include <sstream>
+
+#include "tests/support/files.h"
 
 namespace clitest {
 
@@ -61,6 +66,38 @@ bool SimProcess::traceHas(const std::string &text, int timeoutMs) {
         trace_ += process_.readAllStandardOutput().toStdString();
     }
     return trace_.find(text) != std::string::npos;
+}
+
+Run interruptWhenSeen(const QStringList &args, SimProcess &sim, const std::string &seen) {
+    QProcess process;
+    process.start(QUELVANE_CLI_BINARY, args);
+    Run run;
+    const bool wasSeen = sim.traceHas(seen);
+    ::kill(static_cast<pid_t>(process.processId()), SIGINT);
+    if (!process.waitForFinished(20000)) {
+        process.kill();
+        process.waitForFinished(5000);
+        return run;
+    }
+    run.out = process.readAllStandardOutput().toStdString();
+    run.err = process.readAllStandardError().toStdString();
+    if (wasSeen && process.exitStatus() == QProcess::NormalExit) run.status = process.exitCode();
+    return run;
+}
+
+std::string CliFiles::text(const char *name) const {
+    return support::readFile(file(name).toStdString());
+}
+
+bool CliFiles::exists(const char *name) const {
+    return std::filesystem::exists(file(name).toStdString());
+}
+
+std::size_t occurrences(const std::string &text, const std::string &what) {
+    std::size_t n = 0;
+    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
 }
 
 void expectPowerOnAnswered(const std::string &device) {

@@ -2,8 +2,11 @@
 // exit status, stdout and stderr; serve a simulated chain on a pseudo-terminal.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QProcess>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,6 +41,24 @@ private:
     std::string device_;
     std::string trace_;
 };
+
+// Runs quelvane-cli with `args`, interrupts it (SIGINT) once the simulator's trace holds
+// `seen`, and waits (bounded) for it to end; status -1 when it was never seen or did not end.
+Run interruptWhenSeen(const QStringList &args, SimProcess &sim, const std::string &seen);
+
+// A test with a folder of its own for the files a run reads and writes.
+class CliFiles : public ::testing::Test {
+protected:
+    void SetUp() override { ensureApplication(); }
+    QString file(const char *name) const { return dir_.filePath(name); }
+    std::string text(const char *name) const;  // the file's content, "" when there is none
+    bool exists(const char *name) const;
+
+    QTemporaryDir dir_;
+};
+
+// How often `what` stands in `text`.
+std::size_t occurrences(const std::string &text, const std::string &what);
 
 // `send` of power on to camera 1 on `device`: checks that the frame, its acknowledge and its
 // completion are printed decoded, and that the run passes with nothing on stderr.

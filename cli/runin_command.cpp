@@ -1,0 +1,250 @@
+// quelvane-cli run-in: the multi-camera pan-tilt run-in with no one at the screen. The
+// device check counts the chain, each camera is asked its version and ID, then the step
+// machine drives every camera through the run-in's positions, a tick a second, with the
+// frames, order and waits of the window's run-in, until the end condition (a duration on
+// the run's clock or a number of cycles) or an interrupt. Each camera's tally and verdict
+// go to the results store as the run goes and to the JUnit and CSV reports at its end.
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <optional>
+
+#include "burnin/run_hand_over.h"
+#include "burnin/runin_plan.h"
+#include "burnin/runin_run.h"
+#include "cli/commands.h"
+#include "cli/interrupt.h"
+#include "cli/output.h"
+#include "cli/station_line.h"
+#include "results/recorder.h"
+#include "results/report.h"
+#include "results/run_report.h"
+
+namespace cli {
+
+namespace {
+
+constexpr std::string_view kName = "run-in";
+
+burnin::EndCondition endOf(const Args &args) {
+    burnin::EndCondition end;
+    if (args.cycles > 0) {
+        end.kind = burnin::EndCondition::Kind::Cycles;
+        end.cycles = args.cycles;
+    } else {
+        end.kind = burnin::EndCondition::Kind::Duration;
+        end.durationUs = args.durationUs;
+    }
+    return end;
+}
+
+results::VerdictRules rulesOf(const Args &args) {
+    results::VerdictRules rules;
+    rules.failOnFirstError = args.failError;
+    rules.maxTimeoutsPerThousand = args.maxTimeouts;
+    rules.failOnWrongAddress = args.failWrong;
+    return rules;
+}
+
+std::string argumentProblem(const Args &args) {
+    if ((args.cycles > 0) == (args.durationUs > 0)) return "give --duration TIME or --cycles N";
+    if (!args.rest.empty()) return "unexpected argument '" + args.rest.front() + "'";
+    return lineProblem(args);
+}
+
+// The run-in on one line: its waits poll the line's collector and may be ended by an
+// interrupt.
+class StationRunIn {
+public:
+    explicit StationRunIn(StationLine &line) : line_(line) {}
+
+    void interrupt() {
+        stopping_ = true;
+        line_.interrupt();
+    }
+    bool stopping() const { return stopping_; }
+
+    burnin::WaitEnd await(int budget, bool (*wanted)(const std::uint8_t *) = nullptr) {
+        return burnin::awaitReply(budget, {line_.collector(), wanted, [this] { line_.poll(); },
+                                           [this] { line_.pause(burnin::kPollPause); },
+                                           [this] { return !stopping_ && line_.lost().empty(); }});
+    }
+
+    // The device check: the cameras counted, 0 when none answered plausibly.
+    int checkDevices(std::string &error) {
+        if (!line_.write(burnin::kAddressSetFrame, error)) return 0;
+        const burnin::WaitEnd end = await(burnin::kCheckPolls, burnin::isAddressSetReply);
+        const int count = burnin::countedCameras(end, line_.collected());
+        if (burnin::plausibleCount(count)) return count;
+        error = end == burnin::WaitEnd::Closed
+                    ? "the device check counted " + std::to_string(count) + " cameras"
+                    : "no camera answered the device check";
+        return 0;
+    }
+
+    results::Unit identify(int address) {
+        results::Unit unit;
+        unit.link = line_.device();
+        unit.address = address;
+        unit.version = ask(address, "version");
+        unit.id = ask(address, "camera-id");
+        return unit;
+    }
+
+    // One camera's position command and the wait for its acknowledge, told to the run.
+    burnin::WaitEnd sendPosition(burnin::RunInRun &run, int address, int kind) {
+        std::uint8_t frame[burnin::kRunInFrameSize];
+        const int length = burnin::positionFrame(address, kind, frame);
+        std::string error;
+        const std::span<const std::uint8_t> bytes{frame, static_cast<std::size_t>(length)};
+        if (!line_.write(bytes, error) && !writeFailed_) {
+            std::fprintf(stderr, "quelvane-cli run-in: %s\n", error.c_str());
+            writeFailed_ = true;
+        }
+        run.sent(address, bytes);
+        const burnin::WaitEnd end = await(burnin::kCommandPolls);
+        run.waitEnded(address, end, {line_.collected(), line_.collectedCount()});
+        return end;
+    }
+
+private:
+    std::string ask(int address, const char *inquiry) {
+        std::uint8_t frame[burnin::kRunInFrameSize];
+        const int length = burnin::identifyFrame(address, inquiry, frame);
+        std::string answer, error;
+        const int id = line_.feed.subscribe(
+            [&](const feed::Record &r) { burnin::takeIdentifyAnswer(r, address, answer); });
+        if (line_.write({frame, static_cast<std::size_t>(length)}, error))
+            burnin::pollUntil(
+                burnin::kIdentifyPolls, [this] { line_.poll(); }, [&] { return !answer.empty(); },
+                [this] { line_.pause(burnin::kPollPause); });
+        line_.feed.unsubscribe(id);
+        return answer;
+    }
+
+    StationLine &line_;
+    bool stopping_ = false;
+    bool writeFailed_ = false;
+};
+
+// Ticks of the step timer, a second apart on the run's clock, until the run's end or an
+// interrupt. A tick that falls due while one is handled is not made up, as the window's
+// timer does not make it up.
+void runTicks(StationRunIn &runIn, StationLine &line, burnin::RunInRun &run, int cameras,
+              burnin::RunHandOver *handOver) {
+    Progress progress;
+    int step = 0, ticks = 0;
+    std::chrono::steady_clock::time_point shownAt{};
+    std::int64_t nextTickUs = line.clock().nowUs() + burnin::kStepTickUs;
+    while (!runIn.stopping() && line.lost().empty() && !run.endReached()) {
+        while (!runIn.stopping() && line.clock().nowUs() < nextTickUs)
+            line.pause(static_cast<double>(nextTickUs - line.clock().nowUs()) / 1e6);
+        if (runIn.stopping()) break;
+        const burnin::RunInStep &s = burnin::runInStep(step);
+        if (burnin::sendsOnTick(s, ticks))
+            for (int address = 1; address <= cameras && !runIn.stopping(); ++address)
+                if (runIn.sendPosition(run, address, s.kind) == burnin::WaitEnd::Ended) break;
+        const int from = step;
+        burnin::endOfTick(s, step, ticks);
+        run.stepTaken(from, step);
+        if (handOver) handOver->progress(run);
+        const std::int64_t now = line.clock().nowUs();
+        nextTickUs += burnin::kStepTickUs;
+        if (nextTickUs <= now)
+            nextTickUs += (now - nextTickUs) / burnin::kStepTickUs * burnin::kStepTickUs +
+                          burnin::kStepTickUs;
+        // A virtual run takes thousands of ticks a second: the line says where it is ten
+        // times a second at most.
+        const auto wallNow = std::chrono::steady_clock::now();
+        if (wallNow - shownAt < std::chrono::milliseconds(100)) continue;
+        shownAt = wallNow;
+        const bool byCycles = run.endCondition().kind == burnin::EndCondition::Kind::Cycles;
+        progress.show(static_cast<int>(byCycles ? run.cycles() : run.elapsedUs() / 1'000'000),
+                      static_cast<int>(byCycles ? run.endCondition().cycles
+                                                : run.endCondition().durationUs / 1'000'000),
+                      std::string(byCycles ? "cycles done, " : "seconds run, ") +
+                          std::to_string(run.failedCameras()) + " cameras failed");
+    }
+    progress.clear();
+}
+
+void printCameras(const burnin::RunInRun &run) {
+    const results::Suite suite = results::suiteOf(burnin::storedRunOf(run));
+    for (std::size_t i = 0; i < run.tallies().size(); ++i) {
+        const results::Tally &t = run.tallies()[i];
+        std::printf("%s\t%s\t%s\n", results::cameraName(t.unit()).c_str(),
+                    t.failed() ? "fail" : "pass",
+                    i < suite.cases.size() ? suite.cases[i].message.c_str() : "");
+    }
+    std::printf("run\t%s\t%lld %s\t%s\n", burnin::runStateText(run.info().state),
+                static_cast<long long>(run.cycles()), run.cycles() == 1 ? "cycle" : "cycles",
+                results::runClock(run.elapsedUs()).c_str());
+    std::fflush(stdout);
+}
+
+bool writeReports(const Args &args, const burnin::RunInRun &run) {
+    const std::vector<results::Suite> suites{results::suiteOf(burnin::storedRunOf(run))};
+    std::string error;
+    if (!args.junit.empty() && !results::writeJUnit(args.junit, suites, error)) {
+        cannotDo(kName, error);
+        return false;
+    }
+    if (!args.csv.empty() && !results::writeCsv(args.csv, suites, error)) {
+        cannotDo(kName, error);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int runRunIn(const Args &args) {
+    if (const std::string problem = argumentProblem(args); !problem.empty())
+        return cannotDo(kName, problem);
+    if (!args.results.empty()) {
+        // A store that cannot be opened is found before the run, not after 72 hours.
+        results::Store store(args.results);
+        if (!store.ok())
+            return cannotDo(kName,
+                            "cannot open results store " + args.results + ": " + store.error());
+    }
+    std::string error;
+    std::unique_ptr<StationLine> line = openStationLine(args, error);
+    if (!line) return cannotDo(kName, error);
+    StationRunIn runIn(*line);
+    Interrupt interrupt([&runIn] { runIn.interrupt(); });
+    const int cameras = runIn.checkDevices(error);
+    if (cameras == 0) return cannotDo(kName, runIn.stopping() ? "interrupted" : error);
+    std::vector<results::Unit> units;
+    for (int address = 1; address <= cameras; ++address)
+        units.push_back(runIn.identify(address));
+    burnin::RunInRun run(endOf(args), rulesOf(args), std::move(units), line->clock(),
+                         burnin::kReplyBudgetUs, burnin::kRunInKind, {&line->feed, &line->tap()});
+    std::optional<results::Recorder> recorder;
+    std::optional<burnin::RunHandOver> handOver;
+    if (!args.results.empty()) {
+        recorder.emplace(args.results);
+        handOver.emplace([&recorder]() -> results::Recorder & { return *recorder; });
+        handOver->start(run);
+        // A camera's first failure is in the store at once, as the window records it.
+        run.onFirstFailure = [&handOver, &run](int) { handOver->progress(run, true); };
+    }
+    runTicks(runIn, *line, run, cameras, handOver ? &*handOver : nullptr);
+    const std::string lost = line->lost();
+    const bool ended = runIn.stopping() || !lost.empty();
+    run.finish(ended ? results::RunState::Stopped : results::RunState::Finished);
+    if (handOver) {
+        handOver->end(run);
+        if (!recorder->flush())
+            std::fprintf(stderr, "quelvane-cli run-in: the results store is not written: %s\n",
+                         recorder->lastWarning().c_str());
+    }
+    printCameras(run);
+    if (!writeReports(args, run)) return kCannotDo;
+    if (runIn.stopping()) return cannotDo(kName, "interrupted; the results so far are written");
+    if (!lost.empty())
+        return cannotDo(kName, "the line was lost (" + lost + "); the results so far are written");
+    return run.failedCameras() > 0 ? kVerdict : kSuccess;
+}
+
+}  // namespace cli

@@ -1,0 +1,162 @@
+// quelvane-cli project run as a process: a project file the window saved, run against the
+// simulator with its Wait, Repeat and GetResponse; a failing command's verdict, loops, an
+// interrupted run, and files that are no project.
+#include <gtest/gtest.h>
+
+#include "cli_process.h"
+#include "platform/ini/ini_kit.h"
+#include "projects/pure/project_writer.h"
+#include "tests/support/files.h"
+
+using clitest::runCli;
+using clitest::SimProcess;
+
+namespace {
+
+CommandItem command(std::int32_t order, std::initializer_list<std::uint8_t> frame,
+                    std::uint32_t waitMs = 0, std::uint32_t repeat = 0) {
+    CommandItem c;
+    c.Order = order;
+    std::copy(frame.begin(), frame.end(), c.Frame.begin());
+    c.Wait = waitMs;
+    c.Repeat = repeat;
+    c.GetResponse = 1;
+    return c;
+}
+
+const CommandItem kPowerOn = command(2, {0x81, 0x01, 0x04, 0x00, 0x02, 0xFF});
+const CommandItem kZoomTele2 = command(4, {0x82, 0x01, 0x04, 0x07, 0x02, 0xFF});
+const CommandItem kPowerInquiry2 = command(6, {0x82, 0x09, 0x04, 0x00, 0xFF});
+
+class CliProject : public clitest::CliFiles {
+protected:
+    // Saves the commands as the window's Save Project writes them.
+    QString save(const char *name, std::vector<CommandItem> commands) const {
+        ProjectInfo p;
+        p.ProjectName = "Station";
+        p.NameLen = 8;
+        p.CommandList = std::move(commands);
+        IniText ini = Ini_New(0);
+        projects::ProjectNotes notes;
+        projects::buildProjectDocument(ini, p, notes);
+        EXPECT_GE(Ini_WriteToFile(ini, file(name).toStdString().c_str()), 0);
+        Ini_Dispose(ini);
+        return file(name);
+    }
+};
+
+}  // namespace
+
+TEST_F(CliProject, EveryCommandAnsweredPassesWithALineEachAndTheReports) {
+    const QString path = save("p.ini", {kPowerOn, kZoomTele2, kPowerInquiry2});
+    const auto run = runCli({"project", "run", path, "--simulate", "2", "--junit", file("p.xml"),
+                             "--csv", file("p.csv")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    const auto lines = run.outLines();
+    ASSERT_EQ(lines.size(), 4u) << run.out;
+    EXPECT_EQ(lines[0].rfind("1\tPower on\tpass\t90 41 FF 90 51 FF\t", 0), 0u) << lines[0];
+    EXPECT_EQ(lines[1].rfind("2\tZoom Tele\tpass\tA0 41 FF A0 51 FF\t", 0), 0u) << lines[1];
+    EXPECT_EQ(lines[2].rfind("3\tPower inquiry\tpass\tA0 50 02 FF\t", 0), 0u) << lines[2];
+    EXPECT_EQ(lines[3], "run\tfinished\t3 passed\t0 failed");
+    const std::string junit = text("p.xml");
+    EXPECT_NE(junit.find("tests=\"3\" failures=\"0\""), std::string::npos) << junit;
+    EXPECT_EQ(clitest::occurrences(text("p.csv"), "\n"), 4u);
+}
+
+TEST_F(CliProject, SilentCameraFailsItsCommandWithStatusOneAndTheFailureReported) {
+    const QString path = save("p.ini", {kPowerOn, kZoomTele2});
+    const auto run = runCli({"project", "run", path, "--simulate", "2", "--fault", "2:silent",
+                             "--timeout", "500", "--junit", file("p.xml")});
+    EXPECT_EQ(run.status, 1) << run.err;
+    const auto lines = run.outLines();
+    ASSERT_EQ(lines.size(), 3u) << run.out;
+    EXPECT_EQ(lines[1], "2\tZoom Tele\tfail\t\tno reply within 500 ms");
+    EXPECT_EQ(lines[2], "run\tfinished\t1 passed\t1 failed");
+    const std::string junit = text("p.xml");
+    EXPECT_NE(junit.find("failures=\"1\""), std::string::npos) << junit;
+    EXPECT_NE(junit.find("no reply within 500 ms"), std::string::npos);
+}
+
+TEST_F(CliProject, LoopsRepeatsAndWaitsRunOnTheVirtualClock) {
+    // A minute's wait after each command and each sent three times: hours on the virtual
+    // clock, done as fast as the simulator answers.
+    const QString path = save("p.ini", {command(2, {0x81, 0x01, 0x04, 0x00, 0x02, 0xFF}, 60000, 3),
+                                        command(4, {0x81, 0x09, 0x04, 0x00, 0xFF}, 60000)});
+    const auto run = runCli({"project", "run", path, "--simulate", "1", "--virtual-time", "--loops",
+                             "60", "--csv", file("p.csv")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto lines = run.outLines();
+    ASSERT_EQ(lines.size(), 121u);
+    EXPECT_EQ(lines.back(), "run\tfinished\t120 passed\t0 failed");
+    EXPECT_NE(text("p.csv").find(",3,"), std::string::npos);  // the sends of a repeated command
+}
+
+TEST_F(CliProject, OverQuelvaneSimOnAPtyTheFramesGoOnTheLine) {
+    SimProcess sim({"--cameras", "2"});
+    ASSERT_FALSE(sim.device().empty());
+    const QString path = save("p.ini", {kPowerOn, kZoomTele2});
+    const auto run =
+        runCli({"project", "run", path, "--port", QString::fromStdString(sim.device())});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(sim.traceHas("81 01 04 00 02 FF"));
+    EXPECT_TRUE(sim.traceHas("82 01 04 07 02 FF"));
+}
+
+TEST_F(CliProject, BadFilesAndPortsSayWhyOnOneLineAndLeaveNoReport) {
+    support::writeFile(file("setup.ini").toStdString(), "[Settings]\r\nBaudRate = 9600\r\n");
+    support::writeFile(file("empty.ini").toStdString(),
+                       "[Name]\r\nNameLen = 2\r\nProject Name = \"E\"\r\n");
+    const QString good = save("p.ini", {kPowerOn});
+    struct Case {
+        QStringList args;
+        std::string err;
+    };
+    const std::string missing = file("missing.ini").toStdString();
+    const Case cases[] = {
+        {{"project", "run", file("missing.ini"), "--simulate", "1"},
+         "quelvane-cli project run: cannot read " + missing + ": No such file or directory\n"},
+        {{"project", "run", file("setup.ini"), "--simulate", "1"},
+         "quelvane-cli project run: " + file("setup.ini").toStdString() +
+             " is not a command project (its first section is not [Name])\n"},
+        {{"project", "run", file("empty.ini"), "--simulate", "1"},
+         "quelvane-cli project run: " + file("empty.ini").toStdString() + " holds no commands\n"},
+        {{"project", "run", good, "--port", "/dev/quelvane-none"},
+         "quelvane-cli project run: cannot open /dev/quelvane-none: No such file or directory\n"},
+        {{"project", "run", good},
+         "quelvane-cli project run: give --port DEVICE or --simulate N\n"},
+        {{"project", "list", good, "--simulate", "1"},
+         "quelvane-cli project: give 'project run FILE'\n"},
+    };
+    for (const Case &c : cases) {
+        const auto run = runCli(c.args + QStringList{"--junit", file("r.xml")});
+        EXPECT_EQ(run.status, 2) << c.args.join(' ').toStdString();
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_EQ(run.out, "");
+        EXPECT_FALSE(exists("r.xml")) << c.args.join(' ').toStdString();
+    }
+}
+
+TEST_F(CliProject, SigintStopsTheRunWithTheCommandsRunSoFarReported) {
+    SimProcess sim({"--cameras", "1"});
+    ASSERT_FALSE(sim.device().empty());
+    const QString path = save("p.ini", {command(2, {0x81, 0x01, 0x04, 0x00, 0x02, 0xFF}, 200)});
+    const auto run = clitest::interruptWhenSeen(
+        {"project", "run", path, "--port", QString::fromStdString(sim.device()), "--loops", "0",
+         "--junit", file("p.xml")},
+        sim, "81 01 04 00 02 FF");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, "quelvane-cli project run: interrupted; the results so far are written\n");
+    EXPECT_NE(run.out.find("run\tstopped\t"), std::string::npos) << run.out;
+    EXPECT_NE(text("p.xml").find("<testcase name=\"1 Power on\""), std::string::npos)
+        << text("p.xml");
+}
+
+TEST(CliProjectHelp, HelpNamesTheRunAndItsOptions) {
+    const auto run = runCli({"project", "--help"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out.rfind("Usage: quelvane-cli project run FILE ", 0), 0u);
+    for (const char *option : {"--loops N", "--junit FILE", "--csv FILE", "--virtual-time", "Wait",
+                               "Repeat", "GetResponse"})
+        EXPECT_NE(run.out.find(option), std::string::npos) << option;
+}

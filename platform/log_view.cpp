@@ -136,13 +136,22 @@ int LogView::lineHeight() const {
 
 void LogView::appendText(std::string_view text) {
     store_.append(text);
+    if (store_.spillProblem().empty() == spillTrouble_) tellSpillTrouble();
     if (refreshTimer_.isActive()) return;
     const qint64 since = lastRefresh_.isValid() ? lastRefresh_.elapsed() : kRefreshMs;
     refreshTimer_.start(static_cast<int>(std::max<qint64>(kFirstRefreshMs, kRefreshMs - since)));
 }
 
+void LogView::tellSpillTrouble() {
+    spillTrouble_ = !store_.spillProblem().empty();
+    emit spillWarning(spillTrouble_ ? QStringLiteral("Message log: older lines kept in memory (%1)")
+                                          .arg(QString::fromStdString(store_.spillProblem()))
+                                    : QString());
+}
+
 void LogView::clearText() {
     store_.clear();
+    if (spillTrouble_) tellSpillTrouble();
     announced_.clear();
     announcedLines_ = 0;
     selFirst_ = selLast_ = -1;
@@ -336,10 +345,9 @@ void LogView::keyPressEvent(QKeyEvent *event) {
         return;
     }
     if (event->matches(QKeySequence::Copy) && selFirst_ >= 0) {
-        std::string out;
-        long a = std::min(selFirst_, selLast_), b = std::max(selFirst_, selLast_);
-        for (long i = a; i <= b && i < static_cast<long>(store_.lineCount()); ++i)
-            out += store_.line(static_cast<size_t>(i)) + "\n";
+        const long a = std::min(selFirst_, selLast_), b = std::max(selFirst_, selLast_);
+        const std::string out =
+            store_.lines(static_cast<size_t>(a), static_cast<size_t>(b - a + 1));
         QApplication::clipboard()->setText(
             QString::fromLocal8Bit(out.data(), static_cast<qsizetype>(out.size())));
         return;

@@ -21,6 +21,8 @@ public:
     void appendText(std::string_view text);
     void clearText();
     const LogStore &store() const { return store_; }
+    // Where older lines go ("": the system's temporary folder); for the tests.
+    void setSpillFolder(std::string folder) { store_.setSpillFolder(std::move(folder)); }
     void scrollToEnd();
     // A few lines: the log takes the height the camera panels leave over.
     QSize sizeHint() const override;
@@ -33,6 +35,9 @@ public:
 
 signals:
     void rightClicked();
+    // Older lines cannot go to the temporary file and stay in memory (said once, when it
+    // starts), or they go there again (an empty text).
+    void spillWarning(const QString &text);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -43,6 +48,7 @@ protected:
 
 private:
     void refresh();
+    void tellSpillTrouble();
     qreal uniformColumn() const;
     void drawLine(QPainter &p, int baseline, const std::string &text, qreal column) const;
     void announceLastLine();
@@ -59,6 +65,7 @@ private:
     std::string announced_;
     size_t announcedLines_ = 0;
     bool followEnd_ = true;
+    bool spillTrouble_ = false;
     long selFirst_ = -1;
     long selLast_ = -1;
 };

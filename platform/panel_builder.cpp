@@ -240,6 +240,9 @@ private:
                 QObject::connect(v, &LogView::rightClicked, v, [panel, id] {
                     UiRegistry::instance().deliver(panel, id, EVENT_RIGHT_CLICK);
                 });
+                QObject::connect(v, &LogView::spillWarning, v, [panel](const QString &text) {
+                    SetPanelWarningText(panel, "message log", text.toLocal8Bit().constData());
+                });
                 return v;
             }
             case CtrlKind::Led: {

@@ -75,13 +75,13 @@ struct Frame {
     }
 };
 
-// The minutes gathered into at most `columns` groups, so a 72-hour run draws a value a pixel.
+// The points gathered into at most `columns` groups, so a 72-hour run draws a value a pixel.
 struct Column {
     double startHours = 0;
-    double median = 0;  // the mean of the minutes' medians, ms
+    double median = 0;  // the mean of the points' medians, ms
     double max = 0;     // ms
     int failures = 0;
-    int minutes = 0;
+    int minutes = 0;  // of the run's clock
 };
 
 std::vector<Column> columnsOf(const std::vector<Tally::Minute> &minutes, int columns) {
@@ -95,16 +95,17 @@ std::vector<Column> columnsOf(const std::vector<Tally::Minute> &minutes, int col
             c.median += static_cast<double>(minutes[k].medianUs) / 1000;
             c.max = std::max(c.max, static_cast<double>(minutes[k].maxUs) / 1000);
             c.failures += minutes[k].failures;
-            ++c.minutes;
+            c.minutes += minutes[k].minutes;
         }
-        c.median /= c.minutes;
+        c.median /= static_cast<double>(std::min(minutes.size(), i + per) - i);
         out.push_back(c);
     }
     return out;
 }
 
 Frame frameFor(Figure &figure, const std::vector<Column> &columns, double yMax) {
-    const double last = columns.empty() ? 1.0 / 60 : columns.back().startHours + 1.0 / 60;
+    const double last =
+        columns.empty() ? 1.0 / 60 : columns.back().startHours + columns.back().minutes / 60.0;
     const bool hours = last >= 2;
     return Frame{figure, 0, std::max(last, 1.0 / 60), yMax > 0 ? yMax * 1.1 : 1, hours};
 }

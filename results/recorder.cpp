@@ -4,6 +4,7 @@
 #include <QThread>
 #include <chrono>
 #include <random>
+#include <utility>
 
 namespace results {
 
@@ -74,6 +75,13 @@ void Recorder::resume(const StoredRun &stored) {
     pending.info = stored.info;
     pending.info.state = RunState::Running;
     pending.info.ended.clear();
+    WriteMarks marks;
+    for (const Tally &camera : *shared) {
+        marks.failures.push_back(0);
+        const auto &recent = camera.recentMinutes();
+        marks.minutes.push_back(recent.empty() ? 0 : recent.back().startUs + Tally::kMinuteUs);
+    }
+    pending.resumedMarks = std::move(marks);
     pending.cameras = std::move(shared);
     touch(pending);
     urgent_ = true;
@@ -190,6 +198,7 @@ bool Recorder::writeOnce(Store &store) {
             if (pending.written == pending.version && !due) continue;
             taken.emplace_back(pending.info, pending.cameras);
             versions.push_back(pending.version);
+            if (pending.resumedMarks) marks_[id] = *std::exchange(pending.resumedMarks, {});
         }
     }
     if (taken.empty()) return true;

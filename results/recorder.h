@@ -22,6 +22,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,9 @@ private:
         std::uint64_t version = 0;  // changes handed over
         std::uint64_t written = 0;  // the version the store holds
         std::chrono::steady_clock::time_point writtenAt{};
+        // A resumed run's minutes are in the store up to its newest: the first write starts
+        // there (the tally holds the older ones only as wider points).
+        std::optional<WriteMarks> resumedMarks;
     };
 
     void run();

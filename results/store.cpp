@@ -115,6 +115,26 @@ void Store::setPageLimitForTesting(int pages) {
     query.exec(QStringLiteral("PRAGMA max_page_count = %1").arg(limit));
 }
 
+// The minutes of one camera the store does not hold yet, and the minute under way again. The
+// tally keeps the newest minutes one by one; minutes older than those that were never written
+// (a store away for hours) are written as the wider points the tally holds for them.
+static bool saveMinutes(Store::Connection &c, std::int64_t runId, int position,
+                        const Tally &tally, std::int64_t &mark) {
+    const auto &recent = tally.recentMinutes();
+    const std::int64_t firstRecent = recent.empty() ? INT64_MAX : recent.front().startUs;
+    for (const Tally::Minute &point : tally.minutes()) {
+        const std::int64_t end = point.startUs + point.minutes * Tally::kMinuteUs;
+        if (point.startUs < mark || end > firstRecent) continue;
+        if (!c.upsert(schema::kMinutes, minuteRow(runId, position, point))) return false;
+    }
+    for (const Tally::Minute &minute : recent) {
+        if (minute.startUs + Tally::kMinuteUs < mark) continue;
+        if (!c.upsert(schema::kMinutes, minuteRow(runId, position, minute))) return false;
+    }
+    if (!recent.empty()) mark = recent.back().startUs + Tally::kMinuteUs;
+    return true;
+}
+
 // Everything new of one run: its row, its cameras' rows, the failures and minute points the
 // store does not hold yet, and the minute under way again.
 static bool saveRun(Store::Connection &c, const StoredRun &run, WriteMarks &marks) {
@@ -135,13 +155,7 @@ static bool saveRun(Store::Connection &c, const StoredRun &run, WriteMarks &mark
                 return false;
         }
         marks.failures[i] = failures.size();
-        const auto &minutes = tally.minutes();
-        for (std::size_t m = marks.minutes[i] > 0 ? marks.minutes[i] - 1 : 0; m < minutes.size();
-             ++m) {
-            if (!c.upsert(schema::kMinutes, minuteRow(run.info.id, position, minutes[m])))
-                return false;
-        }
-        marks.minutes[i] = minutes.size();
+        if (!saveMinutes(c, run.info.id, position, tally, marks.minutes[i])) return false;
     }
     for (const StepResult &step : run.info.steps)
         if (!c.upsert(schema::kSteps, stepRow(run.info.id, step))) return false;

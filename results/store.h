@@ -67,11 +67,12 @@ struct StoredRun {
     std::vector<Tally> cameras;
 };
 
-// How much of each camera's failures and minute points a store already holds, so that a
-// write adds only what is new (and brings the minute under way up to date).
+// How much of each camera's failures and minutes a store already holds, so that a write adds
+// only what is new (and brings the minute under way up to date).
 struct WriteMarks {
     std::vector<std::size_t> failures;
-    std::vector<std::size_t> minutes;
+    // The end (µs of the run's clock) of the newest minute written; 0: none yet.
+    std::vector<std::int64_t> minutes;
 };
 
 // One connection to a results store, used on the thread that made it (Qt SQL's rule).

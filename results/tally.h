@@ -10,6 +10,7 @@
 //   if (tally.failed()) show(tally.firstFailure());
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -90,9 +91,8 @@ struct Counters {
 
 class Tally {
 public:
-    // Points for the plots: one per minute of the run's clock (acknowledge latency median and
-    // max, failures in that minute, and the same for completions), so a 72-hour run holds
-    // 4,320 points a camera. The last point is the minute under way.
+    // A point of the run's clock: acknowledge latency median and max, failures, the same for
+    // completions, and commands sent, over `minutes` minutes from `startUs`.
     struct Minute {
         std::int64_t startUs;
         std::int64_t medianUs;
@@ -101,10 +101,18 @@ public:
         std::int64_t completionMedianUs = 0;
         std::int64_t completionMaxUs = 0;
         std::int64_t sent = 0;
+        int minutes = 1;  // how much of the run's clock the point covers
     };
     // Failures kept for the report: the first kMaxKeptFailures, counted beyond that.
     static constexpr int kMaxKeptFailures = 100;
     static constexpr std::int64_t kMinuteUs = 60'000'000;
+    // Points for the plots: one a minute up to this many, then neighbouring points are joined
+    // in pairs (points of 2, 4, 8 ... minutes), so a 72-hour run holds 540 points of 8 minutes
+    // and the plots still cover the whole run. Reserved whole when a tally is made or copied,
+    // so a tally's memory does not grow with the run.
+    static constexpr std::size_t kMaxPoints = 1024;
+    // The newest minutes kept one by one for the store, which keeps every minute: four hours.
+    static constexpr std::size_t kRecentMinutes = 240;
 
     // Everything a tally holds: what the store saves and a resumed run starts from.
     struct State {
@@ -114,13 +122,25 @@ public:
         std::optional<Failure> firstFailure;  // the failure that failed the camera
         std::vector<Failure> failures;
         std::int64_t failureCount = 0;  // all failures, kept or not
+        // The plots' points over the whole run, the last one holding the minute under way. A
+        // state with points and no recent minutes (as the store reads it back: a point a
+        // minute) is made into both when a tally resumes from it.
         std::vector<Minute> minutes;
+        // The newest minutes one by one, at most kRecentMinutes, the minute under way last.
+        std::vector<Minute> recent;
+        // The last point without the minute under way (startUs -1: it holds only that minute).
+        Minute lastPointBefore{-1, 0, 0, 0};
         // The command counts at the latest time-outs, for the rule over 1,000 commands.
         std::vector<std::int64_t> recentTimeouts;
     };
 
     Tally(Unit unit, VerdictRules rules);
     Tally(Unit unit, VerdictRules rules, State state);  // resumes a stored tally
+    // A copy holds its points' places whole from the start, as the original does.
+    Tally(const Tally &other);
+    Tally &operator=(const Tally &other);
+    Tally(Tally &&) noexcept = default;
+    Tally &operator=(Tally &&) noexcept = default;
 
     void sent(std::int64_t nowUs);
     void acknowledged(std::int64_t nowUs, std::int64_t latencyUs);
@@ -143,11 +163,16 @@ public:
     const std::optional<Failure> &firstFailure() const;
     const std::vector<Failure> &failures() const;
     std::int64_t failureCount() const;
-    const std::vector<Minute> &minutes() const;
+    const std::vector<Minute> &minutes() const;        // the plots' points
+    const std::vector<Minute> &recentMinutes() const;  // minute by minute, the newest
     const State &state() const;  // minutes' last point brought up to date
 
 private:
     void atMinute(std::int64_t nowUs);
+    void openPoint(std::int64_t startUs);
+    void placeOpenMinute() const;
+    void resumeFromRows();
+    void reserve();
     void reply(std::int64_t nowUs, std::int64_t latencyUs, std::int64_t &counter, LatencyStats &run,
                LatencyStats &minute);
     void failure(std::int64_t nowUs, FailureKind kind, std::string record, bool fails);

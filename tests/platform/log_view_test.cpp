@@ -3,7 +3,11 @@
 // little of it is laid out.
 #include <QImage>
 #include <QPainter>
+#include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
 #include <QScrollBar>
+#include <filesystem>
 #include <string>
 
 #include "platform/log_view.h"
@@ -85,6 +89,50 @@ TEST_F(LogViewTest, ALongLineScrolledSidewaysLooksAsTheWholeLineDrawnThere) {
         }
         EXPECT_TRUE(shown == whole) << "scrolled to " << scrolled;
     }
+}
+
+// A log of several chunks, most of it in the temporary file: the top of the log shows its
+// first lines, and a copy of everything is the text as it was given.
+TEST_F(LogViewTest, TheOldestLinesFromTheTemporaryFileShowAndCopyAsTheyWereGiven) {
+    std::string text;
+    for (int i = 1; text.size() < 4 * platform::LogStore::kChunkSize; ++i)
+        text += "line " + std::to_string(i) + " " + hexLine(i % 40, i) + "\n";
+    view->appendText(text);
+    ASSERT_GT(view->store().spilledChunks(), 0u);
+    ASSERT_TRUE(waitFor([&] { return view->verticalScrollBar()->maximum() > 50000; }));
+    view->verticalScrollBar()->setValue(0);
+    const std::string top = "line 1 " + hexLine(1, 1) + "\nline 2 " + hexLine(2, 2) + "\n";
+    EXPECT_TRUE(view->visibleText().startsWith(QString::fromStdString(top)))
+        << view->visibleText().left(80).toStdString();
+    QKeyEvent all(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier);
+    QApplication::sendEvent(view.get(), &all);
+    QKeyEvent copy(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier);
+    QApplication::sendEvent(view.get(), &copy);
+    // The open line after the last break is copied as a line of its own.
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString(), text + "\n");
+}
+
+// A temporary file that cannot be made is said once, in words, and said gone when the
+// older lines go to a file again; the lines stay all the while.
+TEST_F(LogViewTest, OlderLinesKeptInMemoryAreToldOnceAndTheWarningGoesWhenTheyCanSpill) {
+    QStringList warnings;
+    QObject::connect(view.get(), &platform::LogView::spillWarning,
+                     [&](const QString &text) { warnings << text; });
+    view->setSpillFolder(
+        (std::filesystem::temp_directory_path() / "quelvane-no-such-folder").string());
+    const std::string chunk(platform::LogStore::kChunkSize - 1, 'x');
+    for (int i = 0; i < 5; ++i)
+        view->appendText(chunk + "\n");
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_TRUE(warnings[0].startsWith(QStringLiteral("Message log: older lines kept in memory")))
+        << warnings[0].toStdString();
+    EXPECT_EQ(view->store().lineCount(), 6u);
+    view->setSpillFolder("");
+    view->appendText(chunk + "\n");
+    ASSERT_EQ(warnings.size(), 2);
+    EXPECT_EQ(warnings[1], QString());
+    EXPECT_GT(view->store().spilledChunks(), 0u);
+    EXPECT_EQ(view->store().line(4), chunk);
 }
 
 }  // namespace

@@ -50,7 +50,9 @@ std::string CommandOutcome::failureRecord(const std::string &tail) const {
 void CommandOutcome::tell(results::Tally &t, std::int64_t budgetUs, std::int64_t nowUs) const {
     const std::string gotText = got.empty() ? "nothing" : "got " + got;
     if (errorCode >= 0) {
-        t.errorReply(nowUs, errorCode, failureRecord(gotText));
+        const char *name = visca::errorShortName(static_cast<std::uint8_t>(errorCode));
+        t.errorReply(nowUs, errorCode,
+                     failureRecord(gotText + " (" + (name ? name : "unknown error") + ")"));
     } else if (garbled) {
         t.garbage(nowUs, failureRecord(gotText + ", with stray bytes"));
     } else if (acked && ackUs - sentUs <= budgetUs) {

@@ -114,10 +114,13 @@ void endPanelRun(PanelTest test, results::RunState state) {
     recordEnd(*run);
     std::string written, error;
     PanelRun &s = slot(test);
-    // The test's log stays as it was: where the reports went is kept for the panel to show.
-    s.reports = writeRunInReports(*run, runInReportFolder(), written, error)
-                    ? written
-                    : "not written: " + error;
+    // The test's log stays as it was: reports that cannot be written are said by a warning
+    // in the status bar, which the next run's written reports take away.
+    const bool ok = writeRunInReports(*run, runInReportFolder(), written, error);
+    s.reports = ok ? written : "not written: " + error;
+    const std::string key = std::string(kindOf(test).name) + " reports";
+    const std::string warning = ok ? "" : std::string(kindOf(test).name) + " reports " + s.reports;
+    if (mainPanel > 0) SetPanelWarningText(mainPanel, key.c_str(), warning.c_str());
     show(test, *run);
 }
 

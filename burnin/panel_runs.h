@@ -31,7 +31,8 @@ void panelRunProgress(PanelTest test);
 void endPanelRun(PanelTest test, results::RunState state);
 // Forgets the runs (a new window, a test).
 void resetPanelRuns();
-// Where the last reports went ("" before any), or why they were not written.
+// The report files of the last run ended ("" before any), or "not written: <why>" (said
+// as well by a warning in the main window's status bar).
 const std::string &panelReportsWritten(PanelTest test);
 
 // The commands the feed records while one of these lives are the test's own.

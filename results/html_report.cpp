@@ -1,6 +1,7 @@
 #include "results/html_report.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "results/plot.h"
 #include "results/report.h"
@@ -88,6 +89,32 @@ std::string cameraTable(const Suite &suite) {
     return out + "</table>\n";
 }
 
+std::string ms(std::int64_t us) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", static_cast<double>(us) / 1000.0);
+    return text;
+}
+
+// A sweep's account per value written: one row a camera and value.
+std::string stepTable(const StoredRun &run, const Suite &suite) {
+    if (run.info.steps.empty()) return "";
+    std::string out =
+        "<h2>Per value</h2>\n<table>\n<tr><th>camera</th><th>value</th><th>sent</th><th>ack in "
+        "time</th><th>completed</th><th>failures</th><th>ack median ms</th><th>ack max "
+        "ms</th></tr>\n";
+    char value[16];
+    for (const StepResult &s : run.info.steps) {
+        const auto place = static_cast<std::size_t>(s.position);
+        const std::string camera = place < suite.cases.size() ? suite.cases[place].name : "";
+        std::snprintf(value, sizeof value, "0x%03llX", static_cast<unsigned long long>(s.value));
+        out += "<tr><td class=\"name\">" + xmlText(camera) + "</td><td>" + value + "</td><td>" +
+               std::to_string(s.sent) + "</td><td>" + std::to_string(s.ackInTime) + "</td><td>" +
+               std::to_string(s.completed) + "</td><td>" + std::to_string(s.failures) +
+               "</td><td>" + ms(s.ackMedianUs) + "</td><td>" + ms(s.ackMaxUs) + "</td></tr>\n";
+    }
+    return out + "</table>\n";
+}
+
 std::string plot(const Figure &figure, PlotForm form, const std::string &name) {
     if (form == PlotForm::InlineSvg) return svgText(figure);
     return "<img src=\"" + name + "\" width=\"" + std::to_string(figure.width) + "\" height=\"" +
@@ -140,7 +167,7 @@ std::string htmlReport(const StoredRun &run, PlotForm form) {
     std::string out =
         "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\"/>\n<title>" +
         xmlText(suite.name) + "</title>\n<style>\n" + kStyle + "</style>\n</head>\n<body>\n";
-    out += header(run, suite) + cameraTable(suite);
+    out += header(run, suite) + cameraTable(suite) + stepTable(run, suite);
     for (std::size_t i = 0; i < run.cameras.size(); ++i)
         out += cameraSection(run.cameras[i], suite.cases[i], i, form);
     return out + "</body>\n</html>\n";

@@ -9,6 +9,7 @@
 
 #include "app/quelvane.h"
 #include "burnin/iris_test.h"
+#include "burnin/panel_runs.h"
 #include "burnin/port_pause.h"
 #include "burnin/runin.h"
 #include "platform/event_relay.h"
@@ -114,6 +115,7 @@ void BurninFixture::SetUp() {
 }
 
 void BurninFixture::TearDown() {
+    burnin::resetPanelRuns();
     burnin::setPortWatch(nullptr);
     platform::setDelayHandler(nullptr);
     AppFixture::TearDown();

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/quelvane.h"
+#include "burnin/panel_runs.h"
 #include "platform/popups.h"
 #include "platform/ui.h"
 #include "tests/support/app_fixture.h"
@@ -44,6 +45,10 @@ protected:
         SetCtrlVal(focus, FOCUS_POSITION, 0x1234);
         // Ticks are delivered by hand unless a test shortens the interval.
         SetCtrlAttribute(focus, FOCUS_RUNIN_TIMER, ATTR_INTERVAL, 3600 * 1000);
+    }
+    void TearDown() override {
+        burnin::resetPanelRuns();  // a run left going is not the next test's
+        AppFixture::TearDown();
     }
 
     // Each sender discards the port's queues before it writes, so the far end reads each

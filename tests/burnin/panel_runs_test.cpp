@@ -21,6 +21,7 @@
 #include "resources/panel_ids.h"
 #include "results/recorder.h"
 #include "results/store.h"
+#include "tests/app/window_warning.h"
 #include "tests/burnin/burnin_fixture.h"
 #include "tests/support/app_fixture.h"
 
@@ -164,6 +165,9 @@ TEST_F(PanelRuns, FocusRunInLandsInTheStoreWithItsKindCyclesAndCounts) {
 
     const auto files = reports("focus-run-in-");
     ASSERT_EQ(files.size(), 3u) << "the reports of the run's end";
+    EXPECT_NE(burnin::panelReportsWritten(burnin::PanelTest::FocusRunIn).find(files[2].string()),
+              std::string::npos)
+        << burnin::panelReportsWritten(burnin::PanelTest::FocusRunIn);
     EXPECT_EQ(files[0].extension(), ".csv");
     EXPECT_EQ(files[2].extension(), ".xml");
     const std::string junit = fileText(files[2]);
@@ -184,6 +188,23 @@ TEST_F(PanelRuns, FocusRunInSwitchedOffEndsItsRunStopped) {
     EXPECT_EQ(kept->info.endCondition, "5 cycles");
     EXPECT_EQ(kept->cameras.at(0).counters().sent, 3);
     EXPECT_EQ(kept->cameras.at(0).counters().ackInTime, 3);
+}
+
+TEST_F(PanelRuns, ReportsThatCannotBeWrittenAreWarnedOfAndTheRunIsKept) {
+    std::ofstream("runin-reports") << "a file where the reports' folder would go\n";
+    start(sim::ChainConfig{});
+    runFocus(1, 2);
+    const std::string written = burnin::panelReportsWritten(burnin::PanelTest::FocusRunIn);
+    EXPECT_EQ(written.rfind("not written: cannot make the folder runin-reports", 0), 0u) << written;
+    EXPECT_EQ(support::windowWarning("focus run-in reports"), "focus run-in reports " + written);
+    const auto kept = stored(burnin::PanelTest::FocusRunIn);
+    ASSERT_TRUE(kept.has_value());
+    EXPECT_EQ(kept->cameras.at(0).counters().sent, kCommandsPerFocusCycle);
+
+    std::filesystem::remove("runin-reports");
+    runFocus(1, 2);
+    EXPECT_EQ(support::windowWarning("focus run-in reports"), "") << "written again";
+    EXPECT_EQ(reports("focus-run-in-").size(), 3u);
 }
 
 struct FaultCase {

@@ -64,6 +64,28 @@ TEST(HtmlReport, IsWellFormedWithATableRowAndTwoPlotsPerCamera) {
     EXPECT_EQ(page.verdicts, (std::vector<std::string>{"FAIL", "PASS", "FAIL", "NOT RUN"}));
 }
 
+TEST(HtmlReport, ASweepShowsItsKindAndARowPerValueWritten) {
+    results::StoredRun run{sampleInfo(), sampleCameras(1)};
+    run.info.kind = "iris sweep";
+    run.info.steps = {{0, 0x000, 12, 11, 11, 1, 5200, 9100}, {1, 0x3FF, 12, 12, 12, 0, 5100, 6000}};
+    const std::string html = results::htmlReport(run);
+    Page page = readPage(html);
+    ASSERT_EQ(page.error, "");
+    EXPECT_EQ(page.title, "iris sweep 2026-12-15T11:58:03Z");
+    EXPECT_NE(html.find("<h1>iris sweep report</h1>"), std::string::npos);
+    EXPECT_NE(html.find("<td>0x000</td><td>12</td><td>11</td><td>11</td><td>1</td><td>5.2</td>"
+                        "<td>9.1</td>"),
+              std::string::npos)
+        << html;
+    EXPECT_NE(html.find("<td>0x3FF</td><td>12</td><td>12</td><td>12</td><td>0</td>"),
+              std::string::npos)
+        << html;
+    EXPECT_EQ(
+        results::htmlReport(results::StoredRun{sampleInfo(), sampleCameras(1)}).find("Per value"),
+        std::string::npos)
+        << "a run that writes no values has no such table";
+}
+
 TEST(HtmlReport, ImageFormNamesAPicturePerPlotInsteadOfSvg) {
     const results::StoredRun run = sampleStoredRun();
     const std::string html = results::htmlReport(run, results::PlotForm::ImageNames);

@@ -14,7 +14,7 @@ const char *kindName(CtrlKind k) {
         {CtrlKind::Button, "button"}, {CtrlKind::Toggle, "toggle"}, {CtrlKind::Numeric, "numeric"},
         {CtrlKind::Ring, "ring"},     {CtrlKind::Text, "text"},     {CtrlKind::TextBox, "text box"},
         {CtrlKind::Led, "LED"},       {CtrlKind::Timer, "timer"},   {CtrlKind::Tabs, "tabs"},
-        {CtrlKind::Table, "table"},
+        {CtrlKind::Table, "table"},   {CtrlKind::Picture, "picture"},
     };
     // clang-format on
     for (const auto &n : kNames)

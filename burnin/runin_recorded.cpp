@@ -6,6 +6,7 @@
 #include "app/quelvane.h"
 #include "burnin/runin.h"
 #include "burnin/runin_control.h"
+#include "burnin/runin_pictures.h"
 #include "burnin/runin_recording.h"
 #include "burnin/runin_report.h"
 #include "burnin/runin_table.h"
@@ -103,6 +104,7 @@ void refreshResults() {
     text += "\nVerdict rules: ";
     text += running ? run->rules().describe() : readSettings().rules.describe();
     SetTableStatusText(panel, RUNIN_RESULTS, text.c_str());
+    burnin::drawRunInPictures(panel);
 }
 
 void writeReports(bool popup) {

@@ -42,6 +42,7 @@ struct GroupGrid {
     int columns = 2;
     int next = 0;
     int growingRow = -1;  // the row of a log box or tab pages, which takes the spare height
+    std::vector<int> growingColumns;  // the grid columns of pictures, which share the width
 
     std::pair<int, int> place(const ControlDesc &c) {
         if (c.row >= 0 && c.col >= 0) return {c.row, c.col * 2};
@@ -79,6 +80,7 @@ public:
         }
         // Without a stretching group the groups keep their height at the top of the page.
         if (!stretches) grid->setRowStretch(lastRow + 1, 1);
+        std::vector<QWidget *> boxes;
         for (const GroupDesc &g : desc_.groups) {
             QWidget *box =
                 g.title && *g.title ? new QGroupBox(QString::fromUtf8(g.title)) : new QWidget;
@@ -86,24 +88,55 @@ public:
             auto *inner = new QGridLayout(box);
             inner->setContentsMargins(g.title && *g.title ? 6 : 0, 4, 6, 4);
             inner->setHorizontalSpacing(6);
-            grids_.push_back({inner, g.columns, 0});
-            grid->addWidget(box, g.row, g.col, g.rowSpan, g.colSpan);
+            grids_.push_back({inner, g.columns, 0, -1, {}});
+            boxes.push_back(box);
             if (g.stretch) grid->setRowStretch(g.row, g.stretch);
         }
+        placeGroups(grid, boxes);
         for (const ControlDesc &c : desc_.controls)
             add(page, c);
         // Fields keep the width of what they hold; the spare width of a group goes to an
         // empty column after its last one, so a wide window never stretches a field.
         // Likewise the spare height of a tall group goes below its last row, unless the
         // group holds a log box or tab pages, which take it.
+        // Pictures take both, shared among them.
         for (GroupGrid &g : grids_) {
-            g.layout->setColumnStretch(g.columns * 2, 1);
+            for (int column : g.growingColumns)
+                g.layout->setColumnStretch(column, 1);
+            if (g.growingColumns.empty()) g.layout->setColumnStretch(g.columns * 2, 1);
             g.layout->setRowStretch(g.growingRow >= 0 ? g.growingRow : g.layout->rowCount(), 1);
         }
         return page;
     }
 
 private:
+    // Each group in its grid cell; a group split from the one above shares a splitter with it.
+    void placeGroups(QGridLayout *grid, const std::vector<QWidget *> &boxes) {
+        const auto groups = desc_.groups;
+        std::vector<bool> placed(groups.size(), false);
+        for (std::size_t i = 0; i < groups.size(); ++i) {
+            const GroupDesc &g = groups[i];
+            for (std::size_t k = 0; k < groups.size(); ++k) {
+                const GroupDesc &below = groups[k];
+                if (!below.splitAbove || below.col != g.col || below.row != g.row + g.rowSpan)
+                    continue;
+                auto *splitter = new GroupSplitter;
+                splitter->setObjectName(QStringLiteral("%1.split%2").arg(desc_.name).arg(k));
+                splitter->addWidget(boxes[i]);
+                splitter->addWidget(boxes[k]);
+                splitter->setStretchFactor(0, g.stretch);
+                splitter->setStretchFactor(1, below.stretch);
+                grid->addWidget(splitter, g.row, g.col, g.rowSpan + below.rowSpan, g.colSpan);
+                placed[i] = placed[k] = true;
+                break;
+            }
+        }
+        for (std::size_t i = 0; i < groups.size(); ++i)
+            if (!placed[i])
+                grid->addWidget(boxes[i], groups[i].row, groups[i].col, groups[i].rowSpan,
+                                groups[i].colSpan);
+    }
+
     void add(QWidget *page, const ControlDesc &c) {
         ControlRec rec;
         rec.desc = &c;
@@ -136,6 +169,10 @@ private:
                    c.kind == CtrlKind::Table) {
             g.layout->addWidget(w, row, 0, 1, g.columns * 2 + 1);  // and the spare column
             g.growingRow = row;
+        } else if (c.kind == CtrlKind::Picture) {
+            g.layout->addWidget(w, row, col, 1, 2);
+            g.growingRow = row;
+            g.growingColumns.push_back(col + 1);
         } else {
             g.layout->addWidget(w, row, col, 1, 2);
         }
@@ -271,6 +308,15 @@ private:
                     UiRegistry::instance().deliver(panel, id, EVENT_KEYPRESS, key);
                 });
                 return pane;
+            }
+            case CtrlKind::Picture: {
+                auto *view = new PictureView;
+                QObject::connect(view, &PictureView::resized, view,
+                                 [panel = handle_, id](int width, int height) {
+                                     UiRegistry::instance().deliver(panel, id, EVENT_RESIZE,
+                                                                    width, height);
+                                 });
+                return view;
             }
             case CtrlKind::Timer:
                 break;

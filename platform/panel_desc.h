@@ -10,7 +10,8 @@ using CtrlCallback = int (*)(int panel, int control, int event, void *callbackDa
                              int eventData2);
 using MenuCallback = void (*)(int menuBar, int menuItem, void *callbackData, int panel);
 
-enum class CtrlKind { Button, Toggle, Numeric, Ring, Text, TextBox, Led, Timer, Tabs, Table };
+enum class CtrlKind { Button, Toggle, Numeric, Ring, Text, TextBox, Led, Timer, Tabs, Table,
+                      Picture };
 enum class NumFormat { Decimal, Hex };
 
 struct RingItem {
@@ -49,6 +50,9 @@ struct GroupDesc {
     int colSpan = 1;
     int columns = 2;    // cells per row inside the group
     int stretch = 0;    // vertical stretch of the group's row
+    // The group shares its column's height with the group right above it through a bar the
+    // operator drags (the two are one cell of the panel's grid, spanning both rows).
+    bool splitAbove = false;
 };
 
 struct MenuItemDesc {

@@ -22,7 +22,10 @@ namespace {
 
 constexpr int kRefreshMs = 100;
 constexpr int kPadding = 6;           // each side of a cell's text
-constexpr int kStretchMinChars = 40;  // the column that takes the rest is at least this wide
+// The column that takes the rest is at least this wide: beyond it, the table scrolls; within
+// it, the column ends at the table's edge and its text is cut short with an ellipsis (the
+// whole row is in the tool tip).
+constexpr int kStretchMinChars = 16;
 
 struct ToneLook {
     RowTone tone;
@@ -93,6 +96,10 @@ int RowTable::gutter() const {
 }
 
 void RowTable::setSource(RowSource *source) {
+    if (source == source_) {  // the same rows: the current row stays
+        refreshNow();
+        return;
+    }
     source_ = source;
     current_ = -1;
     rows_ = 0;
@@ -193,14 +200,29 @@ void RowTable::moveCurrent(long row) {
     setCurrentRow(std::clamp(row, 0L, static_cast<long>(rows_) - 1));
 }
 
-QString RowTable::rowText(long row) const {
+QStringList RowTable::titledCells(long row, bool html) const {
     if (!source_ || row < 0 || row >= static_cast<long>(rows_)) return {};
     source_->rowCells(static_cast<std::size_t>(row), cells_);
     QStringList parts;
     const auto columns = source_->columns();
-    for (std::size_t i = 0; i < cells_.size() && i < columns.size(); ++i)
-        parts << QString::fromUtf8(columns[i].title) + QStringLiteral(": ") + fromUtf8(cells_[i]);
-    return parts.join(QStringLiteral(", "));
+    for (std::size_t i = 0; i < cells_.size() && i < columns.size(); ++i) {
+        const QString title = QString::fromUtf8(columns[i].title);
+        const QString cell = fromUtf8(cells_[i]);
+        parts << (html ? QStringLiteral("<b>%1</b>: %2").arg(title.toHtmlEscaped(), cell.toHtmlEscaped())
+                       : title + QStringLiteral(": ") + cell);
+    }
+    return parts;
+}
+
+QString RowTable::rowText(long row) const {
+    return titledCells(row, false).join(QStringLiteral(", "));
+}
+
+QString RowTable::toolTipText(long row) const {
+    const QStringList lines = titledCells(row, true);
+    if (lines.isEmpty()) return {};
+    return QStringLiteral("<p style='white-space:pre-wrap'>") + lines.join(QStringLiteral("<br>")) +
+           QStringLiteral("</p>");
 }
 
 // A screen reader hears the current row, with its column titles, as the table's description.
@@ -286,7 +308,7 @@ bool RowTable::event(QEvent *event) {
         auto *help = static_cast<QHelpEvent *>(event);
         const long row = rowAt(viewport()->mapFromGlobal(help->globalPos()).y());
         if (row >= 0)
-            QToolTip::showText(help->globalPos(), rowText(row), this);
+            QToolTip::showText(help->globalPos(), toolTipText(row), this);
         else
             QToolTip::hideText();
         return true;

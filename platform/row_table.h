@@ -18,7 +18,7 @@ class RowTable : public QAbstractScrollArea {
 public:
     explicit RowTable(QWidget *parent = nullptr);
 
-    void setSource(RowSource *source);
+    void setSource(RowSource *source);  // the same source again keeps the current row
     void rowsChanged(bool reset);  // schedules a refresh
     void refreshNow();             // takes the source's rows in at once
 
@@ -30,6 +30,9 @@ public:
     long firstVisibleRow() const;
     int visibleRowCount() const;
     QString rowText(long row) const;  // the cells, one after the other, for reading and copying
+    // What hovering over a row shows: each column's title and whole text on a line of its own,
+    // so a cell cut short on the screen can be read in full.
+    QString toolTipText(long row) const;
 
     QSize sizeHint() const override;
 
@@ -52,6 +55,8 @@ private:
     void refresh();
     void updateScrollBars();
     void layoutColumns();
+    // "Title: cell" for each column of a row (the title bold and both escaped when `html`).
+    QStringList titledCells(long row, bool html) const;
     void moveCurrent(long row);
     void describeCurrent();
     int rowHeight() const;

@@ -345,6 +345,8 @@ int GetCtrlAttribute(int panel, int control, int attribute, int &value) {
         case ATTR_VISIBLE: value = w->isHidden() ? 0 : 1; return 0;
         case ATTR_MAX_VALUE: value = n ? n->maximum() : 0; return 0;
         case ATTR_MIN_VALUE: value = n ? n->minimum() : 0; return 0;
+        case ATTR_WIDTH: value = w->width(); return 0;
+        case ATTR_HEIGHT: value = w->height(); return 0;
         default: return kBadAttribute;
     }
 }

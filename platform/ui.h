@@ -13,6 +13,9 @@ constexpr int EVENT_CLOSE = 12;  // panel callbacks: the window's close box (or 
 // table itself does not use (eventData1: one of the KEY_ values, plus KEY_CTRL with Ctrl held).
 constexpr int EVENT_ROW_CHANGED = 20;
 constexpr int EVENT_KEYPRESS = 21;
+// Picture controls: the control has a new size (eventData1: width, eventData2: height, in
+// pixels), to draw its picture again for.
+constexpr int EVENT_RESIZE = 22;
 constexpr int KEY_DELETE = 1;
 constexpr int KEY_INSERT = 2;
 constexpr int KEY_UP = 3;
@@ -27,6 +30,8 @@ enum CtrlAttribute {
     ATTR_ENABLED,   // timer controls
     ATTR_INTERVAL,  // timer controls, milliseconds
     ATTR_CHECKED,   // menu items
+    ATTR_WIDTH,     // read only: the control's width on the screen, pixels
+    ATTR_HEIGHT,    // read only: its height
 };
 
 constexpr int VAL_NO_FILE_SELECTED = 0;

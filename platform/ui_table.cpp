@@ -3,10 +3,13 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QMainWindow>
+#include <QScrollArea>
+#include <QSplitter>
 #include <QTabWidget>
 
 #include "platform/panel_place.h"
 #include "platform/row_table.h"
+#include "platform/widgets.h"
 #include "platform/ui_registry.h"
 
 using platform::RowTable;
@@ -93,15 +96,34 @@ QDockWidget *dockOf(QWidget *w) {
 
 const char *const kGroupTitle = "platform.groupTitle";
 
+// Puts `replacement` where `old` stands: in its parent's splitter or layout.
+void swapWidget(QWidget *old, QWidget *replacement) {
+    QWidget *parent = old->parentWidget();
+    if (auto *splitter = qobject_cast<QSplitter *>(parent)) {
+        splitter->replaceWidget(splitter->indexOf(old), replacement);
+        return;
+    }
+    delete parent->layout()->replaceWidget(old, replacement);  // the old item is the caller's
+}
+
+// The tab page that holds `view` (in a scroll area, so that a tall view scrolls instead of
+// taking the log's height), or -1.
+int tabOf(QTabWidget *tabs, QWidget *view) {
+    for (int i = 0; tabs && i < tabs->count(); ++i) {
+        auto *scroll = qobject_cast<QScrollArea *>(tabs->widget(i));
+        if (scroll && scroll->widget() == view) return i;
+    }
+    return -1;
+}
+
 // The group's title becomes its tab's title while it is a tab page.
 void intoTab(QWidget *view, const QString &title, QWidget *control) {
     QWidget *group = control->parentWidget();
     QTabWidget *tabs = besideTabs(group);
     if (!tabs) {
-        QWidget *page = group->parentWidget();
-        tabs = new QTabWidget(page);
+        tabs = new QTabWidget;  // its parent is the group's, once in the group's place
         tabs->setObjectName(control->objectName() + QStringLiteral(".") + kTabsName);
-        delete page->layout()->replaceWidget(group, tabs);  // the old item is the caller's
+        swapWidget(group, tabs);
         auto *box = qobject_cast<QGroupBox *>(group);
         const QString groupTitle = box ? box->title() : control->accessibleName();
         if (box) {
@@ -111,22 +133,27 @@ void intoTab(QWidget *view, const QString &title, QWidget *control) {
         }
         tabs->addTab(group, groupTitle);
     }
-    tabs->addTab(view, title);
+    auto *scroll = new platform::PageScroll;
+    scroll->setObjectName(view->objectName() + QStringLiteral(".scroll"));
+    scroll->setWidget(view);
+    tabs->addTab(scroll, title);
 }
 
 // Takes `view` out of the tab pages; when only the group is left, it goes back in their place.
 void outOfTab(QWidget *view, QWidget *group) {
     QTabWidget *tabs = besideTabs(group);
     if (!tabs) return;
-    const int index = tabs->indexOf(view);
+    const int index = tabOf(tabs, view);
     if (index >= 0) {
+        auto *scroll = static_cast<QScrollArea *>(tabs->widget(index));
         tabs->removeTab(index);
+        scroll->takeWidget();
         view->setParent(nullptr);  // out of the pages, which may go
+        delete scroll;
     }
     if (tabs->count() > 1) return;
     tabs->removeTab(tabs->indexOf(group));
-    QWidget *page = tabs->parentWidget();
-    delete page->layout()->replaceWidget(tabs, group);
+    swapWidget(tabs, group);
     if (auto *box = qobject_cast<QGroupBox *>(group)) {
         box->setTitle(box->property(kGroupTitle).toString());
         box->setFlat(false);
@@ -166,7 +193,7 @@ int PlacePanel(int panel, int hostPanel, int besideControl, int placement, int d
             dock->setWidget(nullptr);
             dock->deleteLater();
         }
-        if (!besideTabs(group) || besideTabs(group)->indexOf(view) < 0)
+        if (tabOf(besideTabs(group), view) < 0)
             intoTab(view, title, beside->widget);
         return 0;
     }

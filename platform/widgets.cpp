@@ -1,5 +1,7 @@
 #include "platform/widgets.h"
 
+#include <algorithm>
+
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QKeyEvent>
@@ -8,6 +10,8 @@
 #include <QSignalBlocker>
 #include <QTimer>
 #include <QToolTip>
+
+#include "platform/picture_paint.h"
 
 namespace platform {
 
@@ -155,6 +159,23 @@ QSize PageScroll::sizeHint() const {
     return page + QSize(2 * frameWidth(), 2 * frameWidth());
 }
 
+GroupSplitter::GroupSplitter(QWidget *parent) : QSplitter(Qt::Vertical, parent) {
+    setChildrenCollapsible(false);
+}
+
+void GroupSplitter::showEvent(QShowEvent *event) {
+    QSplitter::showEvent(event);
+    if (sized_) return;
+    sized_ = true;
+    // Once the window's layout has given the splitter its height.
+    QTimer::singleShot(0, this, [this] {
+        if (count() != 2 || height() <= 0) return;
+        const int whole = height() - handleWidth();
+        const int upper = std::min(widget(0)->sizeHint().height(), whole * 2 / 3);
+        setSizes({upper, whole - upper});
+    });
+}
+
 namespace {
 
 // What an assistive tool learns of an LED: a read-only check box, checked when lit.
@@ -212,6 +233,32 @@ void Led::paintEvent(QPaintEvent *) {
     p.setPen(QPen(Qt::darkGray, 1));
     p.setBrush(on_ ? QColor(40, 200, 60) : QColor(70, 80, 70));
     p.drawEllipse(rect().adjusted(2, 2, -2, -2));
+}
+
+PictureView::PictureView(QWidget *parent) : QWidget(parent) {
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+}
+
+void PictureView::setPicture(Picture picture) {
+    picture_ = std::move(picture);
+    setAccessibleDescription(QString::fromStdString(picture_.description));
+    update();
+}
+
+void PictureView::paintEvent(QPaintEvent *) {
+    QPainter painter(this);
+    painter.fillRect(rect(), Qt::white);
+    painter.setPen(palette().mid().color());
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    if (picture_.width <= 0 || picture_.height <= 0) return;
+    painter.scale(static_cast<qreal>(width()) / picture_.width,
+                  static_cast<qreal>(height()) / picture_.height);
+    paintPicture(painter, picture_);
+}
+
+void PictureView::resizeEvent(QResizeEvent *event) {
+    QWidget::resizeEvent(event);
+    if (size() != QSize(picture_.width, picture_.height)) emit resized(width(), height());
 }
 
 }  // namespace platform

@@ -5,8 +5,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QScrollArea>
+#include <QSplitter>
 #include <QSpinBox>
 #include <QWidget>
+
+#include "platform/picture.h"
 
 namespace platform {
 
@@ -75,6 +78,21 @@ public:
     QSize sizeHint() const override;
 };
 
+// Two groups one above the other with a bar between them the operator drags. When first shown
+// the upper one gets the height it asks for, up to two thirds of the whole, and the lower
+// one the rest.
+class GroupSplitter : public QSplitter {
+    Q_OBJECT
+public:
+    explicit GroupSplitter(QWidget *parent = nullptr);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    bool sized_ = false;
+};
+
 class Led : public QWidget {
     Q_OBJECT
 public:
@@ -88,6 +106,29 @@ protected:
 
 private:
     bool on_ = false;
+};
+
+// A picture control: paints its shapes on a white ground, scaled from the size they were
+// drawn for to its own. A size other than the picture's is told with `resized`, so the owner
+// can draw them again for it; text then keeps its size instead of being stretched.
+class PictureView : public QWidget {
+    Q_OBJECT
+public:
+    explicit PictureView(QWidget *parent = nullptr);
+    const Picture &picture() const { return picture_; }
+    void setPicture(Picture picture);
+    QSize sizeHint() const override { return {480, 180}; }
+    QSize minimumSizeHint() const override { return {320, 140}; }
+
+signals:
+    void resized(int width, int height);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    Picture picture_;
 };
 
 }  // namespace platform

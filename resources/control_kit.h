@@ -73,6 +73,13 @@ constexpr ControlDesc timer(int id, const char *name, const char *label, CtrlCal
     return c;
 }
 
+constexpr ControlDesc picture(int id, const char *name, const char *label, CtrlCallback cb,
+                              int group, const char *hint = nullptr) {
+    ControlDesc c = button(id, name, label, cb, group, hint);
+    c.kind = CtrlKind::Picture;
+    return c;
+}
+
 constexpr ControlDesc at(ControlDesc c, int row, int col) {
     c.row = row, c.col = col;
     return c;

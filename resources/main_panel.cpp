@@ -18,7 +18,7 @@ constexpr platform::GroupDesc kGroups[] = {
     {"Selected address",   0, 2, 1, 1, 8},
     {"Chain commands",     0, 3, 1, 1, 3},
     {"",                   1, 0, 1, 5, 1, 0},
-    {"Message log (right-click to clear)", 2, 0, 1, 5, 1, 1},
+    {"Message log (right-click to clear)", 2, 0, 1, 5, 1, 1, true},
     {"Project",            0, 4, 1, 1, 2},
 };
 

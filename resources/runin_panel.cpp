@@ -7,14 +7,15 @@ namespace resources {
 
 namespace {
 
-enum Group { G_RUNIN, G_RUN, G_RULES, G_RESULTS };
+enum Group { G_RUNIN, G_RUN, G_RULES, G_RESULTS, G_PICTURES };
 
 // clang-format off
 constexpr platform::GroupDesc kGroups[] = {
     {"Multi-machine run-in", 0, 0, 1, 1, 3},
     {"Recorded run",         0, 1, 1, 1, 4},
     {"Verdict rules",        0, 2, 1, 1, 2},
-    {"",                     1, 0, 1, 3, 1, 1},  // the results take the rest of the page
+    {"",                     1, 0, 1, 3, 1, 3},  // the results and their pictures share
+    {"",                     2, 0, 1, 3, 2, 2},  // the rest of the page
 };
 
 constexpr RingItem kEnds[] = {
@@ -64,11 +65,17 @@ const ControlDesc kControls[] = {
     toggle(RUNIN_FAIL_WRONG, "failwrong", "Fail at a reply from another address",
            RunIn_RunSettings, G_RULES, 1,
            "A camera whose command is answered with another camera's header fails"),
-    [] { ControlDesc c = button(RUNIN_RESULTS, "results", "Per-camera results", nullptr, G_RESULTS,
+    [] { ControlDesc c = button(RUNIN_RESULTS, "results", "Per-camera results", RunIn_ResultsRow, G_RESULTS,
                                 "One row per camera: commands sent and their outcomes, "
                                 "latencies in ms, verdict and the first failure; under it the "
                                 "run's state and the verdict rules in force");
          c.kind = CtrlKind::Table; return c; }(),
+    picture(RUNIN_LATENCY_PICTURE, "latency", "Acknowledge latency over time", RunIn_Pictures,
+            G_PICTURES, "The camera chosen in the table: the median and the max acknowledge "
+            "latency of each minute of the run, in ms"),
+    picture(RUNIN_FAILURES_PICTURE, "failures", "Failures over time", RunIn_Pictures,
+            G_PICTURES, "The camera chosen in the table: its failures (time-outs, error "
+            "replies, wrong address, missing acknowledges, garbage) in each minute of the run"),
     timer(RUNIN_REFRESH, "refresh", "Results refresh", RunIn_Refresh, 1000, true),
 };
 // clang-format on

@@ -22,6 +22,10 @@ enum RunInPanelControl {
     RUNIN_REPORT = 16,
     RUNIN_REFRESH = 17,  // timer: the results table and its status lines
     RUNIN_RESUME = 18,
+    // Pictures of the camera chosen in the results table (the first failed one, or the
+    // first, while none is chosen), drawn again with the table.
+    RUNIN_LATENCY_PICTURE = 19,
+    RUNIN_FAILURES_PICTURE = 20,
 };
 
 // Ring values of how a recorded run ends, and of the duration's unit.
@@ -42,3 +46,5 @@ QV_CTRL_CALLBACK(RunIn_ResumeRun);
 QV_CTRL_CALLBACK(RunIn_RunSettings);  // end condition and verdict rules changed
 QV_CTRL_CALLBACK(RunIn_WriteReports);
 QV_CTRL_CALLBACK(RunIn_Refresh);
+QV_CTRL_CALLBACK(RunIn_ResultsRow);  // the camera chosen in the table: its pictures
+QV_CTRL_CALLBACK(RunIn_Pictures);    // a picture's new size

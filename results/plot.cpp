@@ -110,10 +110,14 @@ Frame frameFor(Figure &figure, const std::vector<Column> &columns, double yMax) 
     return Frame{figure, 0, std::max(last, 1.0 / 60), yMax > 0 ? yMax * 1.1 : 1, hours};
 }
 
+std::string titled(const std::string &subject, const char *title) {
+    return subject.empty() ? std::string(title) : subject + ": " + title;
+}
+
 }  // namespace
 
-Figure latencyFigure(const Tally &tally, int width, int height) {
-    Figure figure{width, height, "acknowledge latency", {}};
+Figure latencyFigure(const Tally &tally, int width, int height, const std::string &subject) {
+    Figure figure{width, height, titled(subject, "acknowledge latency"), {}};
     const auto columns = columnsOf(tally.minutes(), width - static_cast<int>(kLeft + kRight));
     double top = 0;
     for (const Column &c : columns)
@@ -134,8 +138,8 @@ Figure latencyFigure(const Tally &tally, int width, int height) {
     return figure;
 }
 
-Figure failuresFigure(const Tally &tally, int width, int height) {
-    Figure figure{width, height, "failures", {}};
+Figure failuresFigure(const Tally &tally, int width, int height, const std::string &subject) {
+    Figure figure{width, height, titled(subject, "failures"), {}};
     const auto columns = columnsOf(tally.minutes(), width - static_cast<int>(kLeft + kRight));
     int top = 0;
     for (const Column &c : columns)

@@ -30,10 +30,11 @@ struct Figure {
 };
 
 // Acknowledge latency over the run's clock: the median and the max of each minute (thinned
-// to one value a pixel column for long runs), in milliseconds.
-Figure latencyFigure(const Tally &tally, int width, int height);
+// to one value a pixel column for long runs), in milliseconds. A `subject` ("camera 2")
+// goes before the title.
+Figure latencyFigure(const Tally &tally, int width, int height, const std::string &subject = {});
 // Failures over the run's clock: a bar a pixel column, its height the failures in it.
-Figure failuresFigure(const Tally &tally, int width, int height);
+Figure failuresFigure(const Tally &tally, int width, int height, const std::string &subject = {});
 
 std::string svgText(const Figure &figure);
 

@@ -2,56 +2,19 @@
 
 #include <QPageLayout>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPdfWriter>
 #include <QSaveFile>
 #include <QTextDocument>
 #include <QUrl>
 
+#include "platform/picture_paint.h"
 #include "results/html_report.h"
+#include "results/plot_picture.h"
 
 namespace results {
 
-namespace {
-
-QColor colour(const std::string &name) {
-    return QColor(QString::fromStdString(name));
-}
-
-void paintText(QPainter &painter, const Shape &shape) {
-    QFont font = painter.font();
-    font.setPixelSize(static_cast<int>(shape.width));
-    painter.setFont(font);
-    painter.setPen(colour(shape.color));
-    const QString text = QString::fromStdString(shape.text);
-    const qreal width = painter.fontMetrics().horizontalAdvance(text);
-    qreal x = shape.points[0].first;
-    if (shape.anchor == Shape::Anchor::Middle) x -= width / 2;
-    if (shape.anchor == Shape::Anchor::End) x -= width;
-    painter.drawText(QPointF(x, shape.points[0].second), text);
-}
-
-}  // namespace
-
 void paintFigure(QPainter &painter, const Figure &figure) {
-    painter.setRenderHint(QPainter::Antialiasing);
-    for (const Shape &shape : figure.shapes) {
-        if (shape.kind == Shape::Kind::Text) {
-            paintText(painter, shape);
-            continue;
-        }
-        if (shape.kind == Shape::Kind::Bar) {
-            const QRectF bar(QPointF(shape.points[0].first, shape.points[0].second),
-                             QPointF(shape.points[1].first, shape.points[1].second));
-            painter.fillRect(bar, colour(shape.color));
-            continue;
-        }
-        QPolygonF line;
-        for (const auto &[x, y] : shape.points)
-            line << QPointF(x, y);
-        painter.setPen(QPen(colour(shape.color), shape.width));
-        painter.drawPolyline(line);
-    }
+    platform::paintPicture(painter, pictureOf(figure));
 }
 
 QImage figureImage(const Figure &figure, qreal scale) {

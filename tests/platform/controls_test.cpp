@@ -7,6 +7,7 @@
 
 #include "app/quelvane.h"
 #include "platform/ui.h"
+#include "platform/ui_registry.h"
 #include "resources/main_panel.h"
 #include "tests/support/app_fixture.h"
 
@@ -14,11 +15,12 @@ namespace {
 
 class Controls : public support::AppFixture {};
 
+// In this test's main window: the window of a test before may not be gone yet (its widgets go
+// at a turn of an event loop), and the order of the top-level windows is no promise.
 template <typename W>
 W *widget(const char *objectName) {
-    for (QWidget *top : QApplication::topLevelWidgets())
-        if (auto *w = top->findChild<W *>(objectName)) return w;
-    return nullptr;
+    platform::PanelRec *main = platform::UiRegistry::instance().panel(mainPanel);
+    return main && main->widget ? main->widget->findChild<W *>(objectName) : nullptr;
 }
 
 TEST_F(Controls, CodeSetsValuesWithoutCommitting) {

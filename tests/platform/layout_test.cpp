@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QMainWindow>
 #include <QScrollArea>
+#include <QSplitter>
 #include <QStatusBar>
 #include <QTabWidget>
 
@@ -113,6 +114,27 @@ TEST_F(Layout, SpareHeightGoesToTheLogAndThePagesNotBelowThem) {
     const int atSmall = log->height() + tabs->height();
     showAt(QSize(1600, 1100), 0);
     EXPECT_GE(log->height() + tabs->height(), atSmall + 150);
+}
+
+// The tab pages and the message log share their height through a bar: when the window first
+// shows, the pages get what they ask for up to two thirds, and moving the bar gives the
+// height to one from the other.
+TEST_F(Layout, PagesAndLogShareTheirHeightThroughABar) {
+    QWidget *log = UiRegistry::instance().control(mainPanel, MAIN_LOG)->widget;
+    showAt(QSize(1600, 900), 0);
+    auto *bar = window->findChild<QSplitter *>();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_EQ(bar->count(), 2);
+    EXPECT_TRUE(bar->widget(0)->isAncestorOf(tabs));
+    EXPECT_TRUE(bar->widget(1)->isAncestorOf(log));
+    const QList<int> first = bar->sizes();
+    const int whole = first[0] + first[1];
+    EXPECT_LE(first[0], whole * 2 / 3 + 1);
+    EXPECT_GE(first[0], std::min(tabs->sizeHint().height(), whole * 2 / 3) - 1);
+    const int logBefore = log->height();
+    bar->setSizes({first[0] - 120, first[1] + 120});
+    settle(30);
+    EXPECT_NEAR(log->height(), logBefore + 120, 2);
 }
 
 }  // namespace

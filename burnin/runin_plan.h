@@ -24,7 +24,7 @@ inline constexpr int kCommandPolls = 100;  // a position command's wait for its 
 inline constexpr int kIdentifyPolls = 5;   // each version and ID inquiry's wait
 inline constexpr double kPollPause = 0.1;  // seconds between polls
 inline constexpr std::int64_t kReplyBudgetUs = 10'000'000;  // 100 polls, 0.1 s apart
-inline constexpr std::int64_t kStepTickUs = 1'000'000;      // the step timer: a tick a second
+inline constexpr std::int64_t kStepTickUs = 1'000'000;      // the step timer (the panel's too)
 inline constexpr int kRunInFrameSize = 16;                  // the senders' frame buffer
 
 // The address-set broadcast the device check sends.

@@ -110,6 +110,8 @@ one line a camera (its name, pass or fail, its first failure) and a line for the
   --fail-wrong on|off   a reply with another camera's header fails the camera (default on)
   --virtual-time     with --simulate: the waits run on a virtual clock, so a 72-hour run
                      takes minutes and gives the same records
+The run-in's waits are its own (5 polls for the device check, 100 for a command, 0.1 s
+apart); --timeout does not change them.
 An interrupt (Ctrl+C, SIGTERM) ends the run at once: the store marks it stopped and the
 reports are written with the results so far; the exit status is then 2.
 )") +

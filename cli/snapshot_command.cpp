@@ -76,7 +76,7 @@ int runCompare(const Args &args) {
     if (!args.junit.empty() &&
         !snapshot::writeReport(
             args.junit, snapshot::comparisonSuite(golden, actual, comparison, args.golden), error))
-        return cannotDo("compare", "cannot write " + args.junit + ": " + error);
+        return cannotDo("compare", error);
     return comparison.pass ? kSuccess : kVerdict;
 }
 

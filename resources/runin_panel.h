@@ -1,6 +1,7 @@
 // The run-in panel (resource 16): the device check of the chain and the run-in timer
 // that drives every counted camera through its cycle of pan-tilt positions.
 #pragma once
+#include "burnin/runin_plan.h"
 #include "resources/main_panel.h"
 
 enum RunInPanelControl {
@@ -34,7 +35,7 @@ enum RunInDurationUnit { kRunInMinutes = 0, kRunInHours = 1, kRunInDays = 2 };
 
 // Enabled when the panel is loaded, so the run-in starts with the first successful
 // device check; one step tick a second.
-constexpr int kRunInTickMs = 1000;
+constexpr int kRunInTickMs = static_cast<int>(burnin::kStepTickUs / 1000);
 
 QV_CTRL_CALLBACK(RunIn_ChkDevices);
 // The check-devices button: one device check per commit (a right click checks nothing).

@@ -68,11 +68,11 @@ bool SimProcess::traceHas(const std::string &text, int timeoutMs) {
     return trace_.find(text) != std::string::npos;
 }
 
-Run interruptWhenSeen(const QStringList &args, SimProcess &sim, const std::string &seen) {
+Run interruptWhen(const QStringList &args, const std::function<bool()> &ready) {
     QProcess process;
     process.start(QUELVANE_CLI_BINARY, args);
     Run run;
-    const bool wasSeen = sim.traceHas(seen);
+    const bool wasSeen = ready();
     ::kill(static_cast<pid_t>(process.processId()), SIGINT);
     if (!process.waitForFinished(20000)) {
         process.kill();

@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,9 +43,10 @@ private:
     std::string trace_;
 };
 
-// Runs quelvane-cli with `args`, interrupts it (SIGINT) once the simulator's trace holds
-// `seen`, and waits (bounded) for it to end; status -1 when it was never seen or did not end.
-Run interruptWhenSeen(const QStringList &args, SimProcess &sim, const std::string &seen);
+// Runs quelvane-cli with `args`, interrupts it (SIGINT) once `ready` holds (it waits,
+// bounded, for that itself), and waits (bounded) for it to end; status -1 when `ready` never
+// held or the program did not end.
+Run interruptWhen(const QStringList &args, const std::function<bool()> &ready);
 
 // A test with a folder of its own for the files a run reads and writes.
 class CliFiles : public ::testing::Test {

@@ -141,10 +141,10 @@ TEST_F(CliProject, SigintStopsTheRunWithTheCommandsRunSoFarReported) {
     SimProcess sim({"--cameras", "1"});
     ASSERT_FALSE(sim.device().empty());
     const QString path = save("p.ini", {command(2, {0x81, 0x01, 0x04, 0x00, 0x02, 0xFF}, 200)});
-    const auto run = clitest::interruptWhenSeen(
+    const auto run = clitest::interruptWhen(
         {"project", "run", path, "--port", QString::fromStdString(sim.device()), "--loops", "0",
          "--junit", file("p.xml")},
-        sim, "81 01 04 00 02 FF");
+        [&] { return sim.traceHas("81 01 04 00 02 FF"); });
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.err, "quelvane-cli project run: interrupted; the results so far are written\n");
     EXPECT_NE(run.out.find("run\tstopped\t"), std::string::npos) << run.out;

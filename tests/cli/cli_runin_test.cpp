@@ -6,6 +6,9 @@
 #include <optional>
 #include <sstream>
 
+#include <QDeadlineTimer>
+#include <QThread>
+
 #include "cli_process.h"
 #include "results/store.h"
 #include "tests/support/app_fixture.h"
@@ -17,6 +20,16 @@ namespace {
 
 class CliRunIn : public clitest::CliFiles {
 protected:
+    // Waits (bounded) until the store at `name` holds a run.
+    bool runBegun(const char *name) const {
+        QDeadlineTimer deadline(20000);
+        for (; !deadline.hasExpired(); QThread::msleep(20)) {
+            if (!exists(name)) continue;
+            results::Store store(file(name).toStdString());
+            if (store.ok() && !store.listRuns().empty()) return true;
+        }
+        return false;
+    }
     // The one run the store at `name` holds.
     results::StoredRun storedRun(const char *name) const {
         results::Store store(file(name).toStdString());
@@ -126,10 +139,10 @@ TEST_F(CliRunIn, CycleOverQuelvaneSimOnAPtySendsTheRunInFramesInTheirOrder) {
 TEST_F(CliRunIn, SigintStopsTheRunWithItsPartialResultsWrittenAndStatusTwo) {
     SimProcess sim({"--cameras", "2"});
     ASSERT_FALSE(sim.device().empty());
-    const auto run = clitest::interruptWhenSeen(
+    const auto run = clitest::interruptWhen(
         {"run-in", "--port", QString::fromStdString(sim.device()), "--duration", "72h", "--junit",
          file("runin.xml"), "--results", file("results.sqlite")},
-        sim, "82 01 06 02 12 12 00 00 00 00 00 00 00 00 FF");
+        [&] { return sim.traceHas("82 01 06 02 12 12 00 00 00 00 00 00 00 00 FF"); });
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.err, "quelvane-cli run-in: interrupted; the results so far are written\n");
     EXPECT_NE(run.out.find("run\tstopped\t0 cycles\t"), std::string::npos) << run.out;
@@ -140,6 +153,20 @@ TEST_F(CliRunIn, SigintStopsTheRunWithItsPartialResultsWrittenAndStatusTwo) {
     const results::StoredRun stored = storedRun("results.sqlite");
     EXPECT_EQ(stored.info.state, results::RunState::Stopped);
     EXPECT_FALSE(stored.info.ended.empty());
+}
+
+TEST_F(CliRunIn, SigintEndsAVirtualTimeRunPromptlyAsStopped) {
+    // A year of seven cameras on the virtual clock: minutes of work, interrupted once the run
+    // is in the store.
+    const auto run =
+        clitest::interruptWhen({"run-in", "--simulate", "7", "--virtual-time", "--duration", "366d",
+                                "--junit", file("runin.xml"), "--results", file("results.sqlite")},
+                               [&] { return runBegun("results.sqlite"); });
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, "quelvane-cli run-in: interrupted; the results so far are written\n");
+    EXPECT_NE(text("runin.xml").find("<property name=\"state\" value=\"stopped\"/>"),
+              std::string::npos);
+    EXPECT_EQ(storedRun("results.sqlite").info.state, results::RunState::Stopped);
 }
 
 TEST_F(CliRunIn, LostLineEndsTheRunStoppedWithItsResultsWrittenAndStatusTwo) {

@@ -1,11 +1,14 @@
 // The message log at run-in scale: 2,000,000 lines through ShowMessage with the log file
 // mirror on, the cost of a call at 100k lines against 2M lines, peak memory against the
-// text's size, and the time to scroll to the end.
+// text's size, what the log holds in memory, and the time to scroll to the end and to the
+// top (lines read back from the temporary file).
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QScrollBar>
+#include <cstddef>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -80,6 +83,17 @@ void BM_ShowMessageTwoMillionLines(benchmark::State &state) {
         view->scrollToEnd();
         view->viewport()->repaint();
         double scrollMs = static_cast<double>(scroll.nsecsElapsed()) / 1e6;
+        // A screen of the first lines, long since gone to the temporary file, read as a
+        // repaint reads them: line by line.
+        QElapsedTimer top;
+        top.start();
+        view->verticalScrollBar()->setValue(0);
+        view->viewport()->repaint();
+        size_t topBytes = 0;
+        for (size_t i = 0; i < 50; ++i)
+            topBytes += view->store().line(i).size();
+        double topMs = static_cast<double>(top.nsecsElapsed()) / 1e6;
+        benchmark::DoNotOptimize(topBytes);
         size_t textBytes = view->store().size();
         state.counters["us_per_call"] = (first + middle + last) / kLines * 1e6;
         state.counters["us_per_call_first_100k"] = first / kWindow * 1e6;
@@ -90,6 +104,8 @@ void BM_ShowMessageTwoMillionLines(benchmark::State &state) {
         state.counters["memory_over_text"] =
             static_cast<double>(peakResidentBytes() - baseline) / static_cast<double>(textBytes);
         state.counters["scroll_to_end_ms"] = scrollMs;
+        state.counters["top_50_lines_ms"] = topMs;
+        state.counters["log_in_memory_MB"] = static_cast<double>(view->store().memoryUsed()) / 1e6;
     }
 }
 BENCHMARK(BM_ShowMessageTwoMillionLines)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -39,12 +39,14 @@ double residentMB() {
     return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1e6;
 }
 
-// What the tallies keep: counters, two latency histograms, kept failures and minute points.
+// What the tallies keep: counters, two latency histograms, kept failures, the plots' points
+// and the newest minutes.
 double talliesMB(const burnin::RunInRun &run) {
     double bytes = 0;
     for (const results::Tally &t : run.tallies()) {
         bytes += sizeof t + 2.0 * results::LatencyStats::kBucketCount * sizeof(std::int64_t);
-        bytes += static_cast<double>(t.minutes().capacity() * sizeof(results::Tally::Minute));
+        bytes += static_cast<double>((t.minutes().capacity() + t.recentMinutes().capacity()) *
+                                     sizeof(results::Tally::Minute));
         for (const results::Failure &f : t.failures())
             bytes += sizeof f + f.record.capacity();
     }

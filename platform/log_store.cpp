@@ -43,6 +43,7 @@ void LogStore::openChunk() {
     Chunk chunk;
     // Not zeroed: only the pages written take memory.
     chunk.text = spare_ ? std::move(spare_) : std::unique_ptr<char[]>(new char[kChunkSize]);
+    chunk.starts.swap(spareStarts_);
     chunk.firstLine = lines_;
     chunks_.push_back(std::move(chunk));
     spillOldChunks();
@@ -71,6 +72,8 @@ bool LogStore::spill(Chunk &chunk) {
     chunk.fileOffset = fileEnd_;
     fileEnd_ += kChunkSize + startBytes;
     spare_ = std::move(chunk.text);
+    chunk.starts.clear();
+    spareStarts_.swap(chunk.starts);
     std::vector<std::uint32_t>().swap(chunk.starts);
     return true;
 }
@@ -152,7 +155,7 @@ size_t LogStore::memoryUsed() const {
     size_t bytes = chunks_.capacity() * sizeof(Chunk) + cachedStarts_.capacity() * 4;
     for (size_t c = spilled_; c < chunks_.size(); ++c)
         bytes += (chunks_[c].text ? kChunkSize : 0) + chunks_[c].starts.capacity() * 4;
-    return bytes + (spare_ ? kChunkSize : 0);
+    return bytes + (spare_ ? kChunkSize : 0) + spareStarts_.capacity() * 4;
 }
 
 }  // namespace platform

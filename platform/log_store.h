@@ -19,7 +19,7 @@ namespace platform {
 
 class LogStore {
 public:
-    static constexpr size_t kChunkSize = 1 << 20;
+    static constexpr size_t kChunkSize = 1 << 18;
     // The chunk being written and the one before it: the end of the log, where the view
     // mostly is, never needs the file.
     static constexpr size_t kResidentChunks = 2;
@@ -67,7 +67,9 @@ private:
     std::uint64_t lastStart_ = 0;  // of the last line
     SpillFile file_;
     std::uint64_t fileEnd_ = 0;
-    std::unique_ptr<char[]> spare_;  // a spilled chunk's text buffer, for the next chunk
+    // A spilled chunk's text and line-start buffers, for the next chunk.
+    std::unique_ptr<char[]> spare_;
+    std::vector<std::uint32_t> spareStarts_;
     std::string spillFolder_;
     std::string spillProblem_;
     // The starts of the one spilled chunk read last: a painted screen of lines reads them once.

@@ -57,11 +57,11 @@ std::int64_t Recorder::begin(RunInfo run, std::vector<Tally> cameras) {
     run.id = newRunId();
     run.state = RunState::Running;
     if (run.started.empty()) run.started = nowUtc();
-    auto shared = std::make_shared<const std::vector<Tally>>(std::move(cameras));
+    auto shared = std::make_shared<StoredRun>(StoredRun{{}, std::move(cameras)});
     std::lock_guard lock(mutex_);
     Pending &pending = runs_[run.id];
     pending.info = std::move(run);
-    pending.cameras = std::move(shared);
+    pending.run = std::move(shared);
     touch(pending);
     urgent_ = true;
     wake_.notify_all();
@@ -69,31 +69,31 @@ std::int64_t Recorder::begin(RunInfo run, std::vector<Tally> cameras) {
 }
 
 void Recorder::resume(const StoredRun &stored) {
-    auto shared = std::make_shared<const std::vector<Tally>>(stored.cameras);
+    auto shared = std::make_shared<StoredRun>(StoredRun{{}, stored.cameras});
     std::lock_guard lock(mutex_);
     Pending &pending = runs_[stored.info.id];
     pending.info = stored.info;
     pending.info.state = RunState::Running;
     pending.info.ended.clear();
     WriteMarks marks;
-    for (const Tally &camera : *shared) {
+    for (const Tally &camera : shared->cameras) {
         marks.failures.push_back(0);
         const auto &recent = camera.recentMinutes();
         marks.minutes.push_back(recent.empty() ? 0 : recent.back().startUs + Tally::kMinuteUs);
     }
     pending.resumedMarks = std::move(marks);
-    pending.cameras = std::move(shared);
+    pending.run = std::move(shared);
     touch(pending);
     urgent_ = true;
     wake_.notify_all();
 }
 
 void Recorder::update(std::int64_t runId, std::vector<Tally> cameras) {
-    auto shared = std::make_shared<const std::vector<Tally>>(std::move(cameras));
+    auto shared = std::make_shared<StoredRun>(StoredRun{{}, std::move(cameras)});
     std::lock_guard lock(mutex_);
     const auto found = runs_.find(runId);
     if (found == runs_.end()) return;
-    found->second.cameras.swap(shared);
+    found->second.run.swap(shared);
     touch(found->second);
 }
 
@@ -183,8 +183,9 @@ void Recorder::noteFailure(const std::string &why) {
 // Writes every run changed since the last write, in one transaction; false when it failed.
 bool Recorder::writeOnce(Store &store) {
     // Under the lock only the run headers and the pointers to the newest tallies are taken;
-    // the tallies are copied outside it, so the caller's update() never waits on a copy.
-    std::vector<std::pair<RunInfo, std::shared_ptr<const std::vector<Tally>>>> taken;
+    // the tallies are written from where they are, so the caller's update() never waits on a
+    // write and nothing is copied.
+    std::vector<std::shared_ptr<const StoredRun>> taken;
     std::vector<std::uint64_t> versions;
     {
         std::lock_guard lock(mutex_);
@@ -196,26 +197,24 @@ bool Recorder::writeOnce(Store &store) {
                 pending.info.state == RunState::Running || pending.info.state == RunState::Paused;
             const bool due = live && now - pending.writtenAt > kHeartbeat;
             if (pending.written == pending.version && !due) continue;
-            taken.emplace_back(pending.info, pending.cameras);
+            pending.run->info = pending.info;
+            taken.push_back(pending.run);
             versions.push_back(pending.version);
             if (pending.resumedMarks) marks_[id] = *std::exchange(pending.resumedMarks, {});
         }
     }
     if (taken.empty()) return true;
-    std::vector<StoredRun> runs;
-    for (auto &[info, cameras] : taken)
-        runs.push_back({std::move(info), *cameras});
     std::vector<const StoredRun *> pointers;
     std::vector<WriteMarks> marks;
-    for (const StoredRun &run : runs) {
-        pointers.push_back(&run);
-        marks.push_back(marks_[run.info.id]);
+    for (const auto &run : taken) {
+        pointers.push_back(run.get());
+        marks.push_back(marks_[run->info.id]);
     }
     store.setPageLimitForTesting(pageLimit_);
     if (!store.save(pointers, marks)) return false;
     std::lock_guard lock(mutex_);
-    for (std::size_t i = 0; i < runs.size(); ++i) {
-        const std::int64_t id = runs[i].info.id;
+    for (std::size_t i = 0; i < taken.size(); ++i) {
+        const std::int64_t id = taken[i]->info.id;
         marks_[id] = marks[i];
         Pending &pending = runs_.at(id);
         pending.written = versions[i];

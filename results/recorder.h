@@ -70,7 +70,10 @@ signals:
 private:
     struct Pending {
         RunInfo info;
-        std::shared_ptr<const std::vector<Tally>> cameras;
+        // The newest tallies handed over, with the header as last written. Only the writer's
+        // thread reads or changes the run behind the pointer (its header, under the lock);
+        // an update puts a new one in its place, so a write reads the tallies without a copy.
+        std::shared_ptr<StoredRun> run;
         std::uint64_t version = 0;  // changes handed over
         std::uint64_t written = 0;  // the version the store holds
         std::chrono::steady_clock::time_point writtenAt{};

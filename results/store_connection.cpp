@@ -45,7 +45,10 @@ bool prepareSqlite(Store::Connection &c) {
     QSqlQuery mode(c.db);
     if (!mode.exec(QStringLiteral("PRAGMA journal_mode=WAL")))
         return c.fail(QStringLiteral("cannot switch to WAL"), mode.lastError());
-    return c.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+    // A small page cache: each write touches a few pages at the end of the tables, and
+    // SQLite's default of 2 MB would fill with pages of the whole file over a long run.
+    return c.exec(QStringLiteral("PRAGMA synchronous=NORMAL")) &&
+           c.exec(QStringLiteral("PRAGMA cache_size=-256"));
 }
 
 bool createTables(Store::Connection &c) {

@@ -86,14 +86,11 @@ std::string VerdictRules::describe() const {
     return text == "fail" ? "never fail" : text;
 }
 
-Tally::Tally(Unit unit, VerdictRules rules) : unit_(std::move(unit)), rules_(std::move(rules)) {
-    reserve();
-}
+Tally::Tally(Unit unit, VerdictRules rules) : unit_(std::move(unit)), rules_(std::move(rules)) {}
 
 Tally::Tally(Unit unit, VerdictRules rules, State state)
     : unit_(std::move(unit)), rules_(std::move(rules)), state_(std::move(state)) {
     if (state_.recent.empty() && !state_.minutes.empty()) resumeFromRows();
-    reserve();
     // The stored minute under way goes on; its latencies are known only by median and max.
     if (state_.recent.empty()) return;
     const Minute &open = state_.recent.back();
@@ -102,34 +99,11 @@ Tally::Tally(Unit unit, VerdictRules rules, State state)
         minuteCompletion_.add(open.completionMedianUs), minuteCompletion_.add(open.completionMaxUs);
 }
 
-Tally::Tally(const Tally &other)
-    : unit_(other.unit_),
-      rules_(other.rules_),
-      state_(other.state_),
-      minuteAck_(other.minuteAck_),
-      minuteCompletion_(other.minuteCompletion_),
-      minuteDirty_(other.minuteDirty_) {
-    reserve();
-}
-
-Tally &Tally::operator=(const Tally &other) {
-    if (this != &other) {
-        Tally copy(other);
-        *this = std::move(copy);
-    }
-    return *this;
-}
-
-void Tally::reserve() {
-    state_.minutes.reserve(kMaxPoints);
-    state_.recent.reserve(kRecentMinutes);
-}
-
 // A point a minute as the store reads them back: the newest become the recent minutes and
 // all of them the points, as if the run had gone through them.
 void Tally::resumeFromRows() {
-    std::vector<Minute> rows = std::move(state_.minutes);
-    state_.minutes.clear();
+    const std::vector<Minute> rows = std::move(state_.minutes);
+    state_.minutes = {};
     for (const Minute &row : rows) {
         if (state_.recent.size() == kRecentMinutes) state_.recent.erase(state_.recent.begin());
         state_.recent.push_back(row);

@@ -108,11 +108,25 @@ public:
     static constexpr std::int64_t kMinuteUs = 60'000'000;
     // Points for the plots: one a minute up to this many, then neighbouring points are joined
     // in pairs (points of 2, 4, 8 ... minutes), so a 72-hour run holds 540 points of 8 minutes
-    // and the plots still cover the whole run. Reserved whole when a tally is made or copied,
-    // so a tally's memory does not grow with the run.
+    // and the plots still cover the whole run.
     static constexpr std::size_t kMaxPoints = 1024;
     // The newest minutes kept one by one for the store, which keeps every minute: four hours.
     static constexpr std::size_t kRecentMinutes = 240;
+
+    // A list of points that holds room for `N` from the start, copies included, so that what
+    // a run's tallies and their copies take does not grow as the run goes on.
+    template <std::size_t N>
+    struct Room : std::vector<Minute> {
+        Room() { reserve(N); }
+        Room(const Room &other) : Room() { assign(other.begin(), other.end()); }
+        Room(Room &&) noexcept = default;
+        Room &operator=(const Room &other) {
+            reserve(N);
+            assign(other.begin(), other.end());
+            return *this;
+        }
+        Room &operator=(Room &&) noexcept = default;
+    };
 
     // Everything a tally holds: what the store saves and a resumed run starts from.
     struct State {
@@ -125,9 +139,9 @@ public:
         // The plots' points over the whole run, the last one holding the minute under way. A
         // state with points and no recent minutes (as the store reads it back: a point a
         // minute) is made into both when a tally resumes from it.
-        std::vector<Minute> minutes;
+        Room<kMaxPoints> minutes;
         // The newest minutes one by one, at most kRecentMinutes, the minute under way last.
-        std::vector<Minute> recent;
+        Room<kRecentMinutes> recent;
         // The last point without the minute under way (startUs -1: it holds only that minute).
         Minute lastPointBefore{-1, 0, 0, 0};
         // The command counts at the latest time-outs, for the rule over 1,000 commands.
@@ -136,11 +150,6 @@ public:
 
     Tally(Unit unit, VerdictRules rules);
     Tally(Unit unit, VerdictRules rules, State state);  // resumes a stored tally
-    // A copy holds its points' places whole from the start, as the original does.
-    Tally(const Tally &other);
-    Tally &operator=(const Tally &other);
-    Tally(Tally &&) noexcept = default;
-    Tally &operator=(Tally &&) noexcept = default;
 
     void sent(std::int64_t nowUs);
     void acknowledged(std::int64_t nowUs, std::int64_t latencyUs);
@@ -172,7 +181,6 @@ private:
     void openPoint(std::int64_t startUs);
     void placeOpenMinute() const;
     void resumeFromRows();
-    void reserve();
     void reply(std::int64_t nowUs, std::int64_t latencyUs, std::int64_t &counter, LatencyStats &run,
                LatencyStats &minute);
     void failure(std::int64_t nowUs, FailureKind kind, std::string record, bool fails);

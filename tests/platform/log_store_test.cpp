@@ -57,6 +57,18 @@ void expectSameLines(const LogStore &store, const std::vector<std::string> &line
     EXPECT_EQ(store.line(lines.size()), "");
 }
 
+// After a spill problem has gone: `chunks` more chunks of lines take every older chunk to the
+// file, and all lines, those before included, read back.
+void expectAllOlderChunksSpillWithMore(LogStore &store, std::vector<std::string> &lines,
+                                       size_t chunks) {
+    const std::vector<std::string> more = sampleLines(chunks);
+    store.append("\n" + joined(more));
+    EXPECT_EQ(store.spillProblem(), "");
+    EXPECT_EQ(store.spilledChunks(), store.size() / kChunk + 1 - LogStore::kResidentChunks);
+    lines.insert(lines.end(), more.begin(), more.end());
+    expectSameLines(store, lines);
+}
+
 class LogStoreSpill : public ::testing::TestWithParam<size_t> {};
 
 TEST_P(LogStoreSpill, EveryLineReadsBackExactlyAfterOlderChunksWentToTheFile) {
@@ -122,12 +134,7 @@ TEST(LogStore, WithoutATemporaryFileEveryLineStaysInMemoryAndSpillsWhenAFolderIs
 
     // A folder that can be written: the next full chunk takes every older one with it.
     store.setSpillFolder("");
-    const std::vector<std::string> more = sampleLines(2);
-    store.append("\n" + joined(more));
-    EXPECT_EQ(store.spillProblem(), "");
-    EXPECT_EQ(store.spilledChunks(), store.size() / kChunk + 1 - LogStore::kResidentChunks);
-    lines.insert(lines.end(), more.begin(), more.end());
-    expectSameLines(store, lines);
+    expectAllOlderChunksSpillWithMore(store, lines, 2);
 }
 
 // A file that may not grow past a limit (as a full disk stops it), set for this process only
@@ -163,12 +170,7 @@ TEST(LogStore, AFullDiskKeepsTheRestInMemoryAndTheFileTakesItWhenThereIsRoomAgai
             << store.spillProblem();
         expectSameLines(store, lines);
     }
-    const std::vector<std::string> more = sampleLines(1);
-    store.append("\n" + joined(more));
-    EXPECT_EQ(store.spillProblem(), "");
-    EXPECT_EQ(store.spilledChunks(), store.size() / kChunk + 1 - LogStore::kResidentChunks);
-    lines.insert(lines.end(), more.begin(), more.end());
-    expectSameLines(store, lines);
+    expectAllOlderChunksSpillWithMore(store, lines, 1);
 }
 
 }  // namespace

@@ -99,7 +99,8 @@ TEST_F(LogViewTest, TheOldestLinesFromTheTemporaryFileShowAndCopyAsTheyWereGiven
         text += "line " + std::to_string(i) + " " + hexLine(i % 40, i) + "\n";
     view->appendText(text);
     ASSERT_GT(view->store().spilledChunks(), 0u);
-    ASSERT_TRUE(waitFor([&] { return view->verticalScrollBar()->maximum() > 50000; }));
+    ASSERT_TRUE(waitFor([&] { return view->verticalScrollBar()->maximum() >
+                           static_cast<int>(view->store().lineCount()) - 100; }));
     view->verticalScrollBar()->setValue(0);
     const std::string top = "line 1 " + hexLine(1, 1) + "\nline 2 " + hexLine(2, 2) + "\n";
     EXPECT_TRUE(view->visibleText().startsWith(QString::fromStdString(top)))

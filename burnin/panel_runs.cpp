@@ -17,7 +17,7 @@ namespace burnin {
 namespace {
 
 // No wait of these tests bounds a reply: a command answered later than this is lost.
-constexpr std::int64_t kReplyBudgetUs = 1'000'000;
+constexpr std::int64_t kUnawaitedReplyBudgetUs = 1'000'000;
 
 struct PanelRun {
     std::unique_ptr<RunInRun> run;
@@ -84,7 +84,7 @@ RunInRun &beginPanelRun(PanelTest test, EndCondition end) {
     unit.link = platform::portDevice(ComPort);
     unit.address = deviceAddress();
     s.run = std::make_unique<RunInRun>(end, chosenRules(), std::vector<results::Unit>{unit},
-                                       runClock(), kReplyBudgetUs, kindOf(test));
+                                       runClock(), kUnawaitedReplyBudgetUs, kindOf(test));
     s.reports.clear();
     recordStart(*s.run);
     show(test, *s.run);

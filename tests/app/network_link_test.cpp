@@ -2,6 +2,8 @@
 // the command line, served by the simulator on 127.0.0.1. A panel command and an inquiry
 // go out and their replies come into the log exactly as over a serial line; what the
 // network has to say (a bad datagram, a lost connection) comes into the log beside them.
+#include <QTimer>
+
 #include "app/quelvane.h"
 #include "platform/rs232.h"
 #include "platform/ui.h"
@@ -67,7 +69,12 @@ INSTANTIATE_TEST_SUITE_P(Links, NetworkLink, ::testing::Values(
     [](const auto &info) { return std::string(info.param.name); });
 // clang-format on
 
-class NetworkLinkFaults : public support::AppFixture {};
+class NetworkLinkFaults : public support::AppFixture {
+protected:
+    bool logHas(const std::string &text) {
+        return waitFor([&] { return log().find(text) != std::string::npos; }, 5000);
+    }
+};
 
 TEST_F(NetworkLinkFaults, ABadDatagramIsToldInTheLogAndTheReplyStillArrives) {
     support::FakeUdpCamera camera;
@@ -104,6 +111,34 @@ TEST_F(NetworkLinkFaults, AConnectionResetIsToldAndMadeAgain) {
         [&] { return log().find(name + "connection made again") != std::string::npos; }, 5000))
         << log();
     EXPECT_EQ(ConnectStatus, 1);
+}
+
+// Opening a TCP link to a camera that does not answer leaves the window working: the switch
+// is on at once, a timer keeps ticking while the connection is tried, the attempt gives up
+// after its time and is tried again, and a command meanwhile is refused with the reason.
+TEST_F(NetworkLinkFaults, OpeningATcpLinkToASilentCameraDoesNotHoldTheWindow) {
+    support::SilentTcpAddress silent;
+    platform::mapPortToDevice(1, silent.deviceName());
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
+    ticker.start(10);
+    connect();
+    EXPECT_TRUE(popups.empty());
+    const int ticksAtOpen = ticks;
+    const std::string name = "ComPort 1: " + silent.deviceName() + ": ";
+    ASSERT_TRUE(waitFor(
+        [&] {
+            return log().find(name + "connection not made (no answer within 2000 ms): trying "
+                                     "again in 250 ms") != std::string::npos;
+        },
+        5000))
+        << log();
+    EXPECT_GT(ticks - ticksAtOpen, 50) << "the event loop stood still while connecting";
+    EXPECT_EQ(ConnectStatus, 1);
+    commit(panel(PANEL_ZOOM), ZOOM_TELE);
+    EXPECT_TRUE(logHas(name + "not connected yet: the connection is being made; 6 bytes not sent"))
+        << log();
 }
 
 }  // namespace

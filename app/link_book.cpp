@@ -6,6 +6,7 @@
 #include "app/quelvane.h"
 #include "app/reply_receiver.h"
 #include "app/session.h"
+#include "app/wire.h"
 #include "platform/choice_list.h"
 #include "platform/rs232.h"
 #include "platform/ui.h"
@@ -96,6 +97,7 @@ std::string linkName(int port) {
 bool extraLinkNotice(int port, const std::string &text) {
     if (!book().find(port)) return false;
     ShowMessage("\nLink %d: %s\n", port, text.c_str());
+    publishNotice(port, text);
     return true;
 }
 
@@ -103,6 +105,7 @@ bool extraLinkLost(int port, const std::string &why) {
     const ExtraLink *link = book().find(port);
     if (!link) return false;
     ShowMessage("\nLink %d lost (%s): %s closed\n", port, why.c_str(), link->device.c_str());
+    publishNotice(port, "lost (" + why + "): closed");
     InstallComCallback(port, 0, 0, 0, nullptr, nullptr);
     CloseCom(port);
     forget(port);
@@ -112,7 +115,7 @@ bool extraLinkLost(int port, const std::string &why) {
 void showLinks() {
     if (mainPanel <= 0) return;
     std::vector<std::pair<std::string, int>> items;
-    items.emplace_back("Port number's chain (addresses 1..7)", LinkBook::kMain);
+    items.emplace_back(kMainChainLabel, LinkBook::kMain);
     for (const ExtraLink &link : book().open)
         items.emplace_back(std::to_string(link.port) + ": " + link.device, link.port);
     SetRingItems(mainPanel, MAIN_LINK, items, book().selected);

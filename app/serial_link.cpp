@@ -11,6 +11,7 @@
 #include "app/quelvane.h"
 #include "app/reply_receiver.h"
 #include "app/session.h"
+#include "app/wire.h"
 #include "platform/rs232.h"
 #include "platform/runtime.h"
 #include "platform/ui.h"
@@ -138,6 +139,7 @@ void portLost(int port, const std::string &why) {
     if (ConnectStatus == 0 || port != opened.number) return;
     ShowMessage("\nComPort %d lost (%s): port closed; it is reopened when the device returns\n",
                 port, why.c_str());
+    publishNotice(port, "lost (" + why + "): port closed; it is reopened when the device returns");
     ConnectStatus = 0;
     closeLogFile();
     CloseCom(port);
@@ -155,6 +157,7 @@ void portNotice(int port, const std::string &text) {
     if (extraLinkNotice(port, text)) return;
     if (ConnectStatus == 0 || port != opened.number) return;
     ShowMessage("\nComPort %d: %s\n", port, text.c_str());
+    publishNotice(port, text);
 }
 
 }  // namespace

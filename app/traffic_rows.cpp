@@ -26,6 +26,7 @@ constexpr platform::RowTone kTones[feed::kKindCount] = {
     platform::RowTone::Teal,     // answer
     platform::RowTone::Alert,    // error
     platform::RowTone::Warning,  // other
+    platform::RowTone::Alert,    // notice
 };
 // clang-format on
 
@@ -57,6 +58,6 @@ void TrafficRows::rowCells(std::size_t row, std::vector<std::string> &cells) {
 
 platform::RowTone TrafficRows::rowTone(std::size_t row) {
     if (row >= shown.size()) return platform::RowTone::Plain;
-    const int kind = (store.key(shown.storeIndex(row)) >> 1) & 0x07;
+    const int kind = traffic::keyKind(store.key(shown.storeIndex(row)));
     return kTones[kind];
 }

@@ -17,6 +17,16 @@ std::int64_t wireTimeUs() {
     return duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
 }
 
+void publishNotice(int link, const std::string &text) {
+    feed::Record record;
+    record.timeUs = wireTimeUs();
+    record.direction = visca::Direction::FromCamera;
+    record.link = link;
+    record.kind = feed::Kind::Notice;
+    record.decoded = text;
+    session().feed.notices.publish(record);
+}
+
 namespace {
 
 class SerialLink final : public protocol::Link {

@@ -64,6 +64,7 @@ int SetRingItems(int panel, int control, const std::vector<std::pair<std::string
         for (const auto &[label, itemValue] : items)
             ring->addItem(QString::fromStdString(label), itemValue);
     }
+    ring->setSizeAdjustPolicy(QComboBox::AdjustToContents);  // as wide as its longest item
     const int index = ring->findData(value);
     ring->setIndexQuietly(index < 0 ? 0 : index);
     return 0;

@@ -27,7 +27,7 @@ constexpr RingItem kBaudRates[] = {
 };
 
 // The camera link ring holds the open links; before any is added, the port's chain alone.
-constexpr RingItem kMainChainOnly[] = {{"Port number's chain (addresses 1..7)", 0}};
+constexpr RingItem kMainChainOnly[] = {{kMainChainLabel, 0}};
 
 const ControlDesc kControls[] = {
     numeric(MAIN_COMPORT,  "comport",  "Port number", nullptr, G_PORT, 1, 256, 1,

@@ -28,6 +28,9 @@ enum MainPanelControl {
     MAIN_LINK = 29,        // the link of the camera the panels talk to
 };
 
+// The camera link ring's item of the port's own chain (value 0).
+constexpr const char *kMainChainLabel = "Port's chain (1..7)";
+
 enum MainMenuItem {
     MENUBAR_BAUD_9600 = 10,
     MENUBAR_BAUD_19200,

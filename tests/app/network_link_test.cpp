@@ -72,6 +72,19 @@ INSTANTIATE_TEST_SUITE_P(Links, NetworkLink, ::testing::Values(
 
 class NetworkLinkFaults : public support::AppFixture {
 protected:
+    // Port 1 on a simulated TCP camera that resets the connection after every message it
+    // takes; an inquiry is sent.
+    std::unique_ptr<sim::NetDriver> inquireOfAResettingTcpCamera() {
+        sim::NetConfig net;
+        net.kind = sim::NetKind::Tcp;
+        net.resetEvery = 1;
+        auto driver = std::make_unique<sim::NetDriver>(sim::ChainConfig{}, net);
+        driver->start();
+        platform::mapPortToDevice(1, driver->deviceNames().front());
+        connect();
+        commit(panel(PANEL_INQUIRY), INQ_ZOOM_POS);
+        return driver;
+    }
     bool logHas(const std::string &text) {
         return waitFor([&] { return log().find(text) != std::string::npos; }, 5000);
     }
@@ -96,15 +109,8 @@ TEST_F(NetworkLinkFaults, ABadDatagramIsToldInTheLogAndTheReplyStillArrives) {
 }
 
 TEST_F(NetworkLinkFaults, AConnectionResetIsToldAndMadeAgain) {
-    sim::NetConfig net;
-    net.kind = sim::NetKind::Tcp;
-    net.resetEvery = 1;
-    sim::NetDriver driver(sim::ChainConfig{}, net);
-    driver.start();
-    platform::mapPortToDevice(1, driver.deviceNames().front());
-    connect();
-    commit(panel(PANEL_INQUIRY), INQ_ZOOM_POS);
-    const std::string name = "ComPort 1: " + driver.deviceNames().front() + ": ";
+    const auto driver = inquireOfAResettingTcpCamera();
+    const std::string name = "ComPort 1: " + driver->deviceNames().front() + ": ";
     ASSERT_TRUE(
         waitFor([&] { return log().find(name + "connection lost (") != std::string::npos; }, 5000))
         << log();
@@ -208,14 +214,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, NetworkBadDatagrams, ::testing::Values(
 // clang-format on
 
 TEST_F(NetworkNotices, ATcpResetAndReconnectionAreTrafficRows) {
-    sim::NetConfig net;
-    net.kind = sim::NetKind::Tcp;
-    net.resetEvery = 1;
-    sim::NetDriver driver(sim::ChainConfig{}, net);
-    driver.start();
-    platform::mapPortToDevice(1, driver.deviceNames().front());
-    connect();
-    commit(panel(PANEL_INQUIRY), INQ_ZOOM_POS);
+    const auto driver = inquireOfAResettingTcpCamera();
     EXPECT_TRUE(noticeShown("connection lost (")) << log();
     EXPECT_TRUE(noticeShown("connection made again")) << log();
 }

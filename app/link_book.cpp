@@ -80,12 +80,23 @@ void closeExtraLinks() {
     showLinks();
 }
 
+PortChainOnly::PortChainOnly() { ++book().portChainOnly; }
+PortChainOnly::~PortChainOnly() { --book().portChainOnly; }
+
+namespace {
+
+bool chosenLinkUsed() {
+    return book().portChainOnly == 0 && book().find(book().selected) != nullptr;
+}
+
+}  // namespace
+
 int targetPort() {
-    return book().find(book().selected) ? book().selected : ComPort;
+    return chosenLinkUsed() ? book().selected : ComPort;
 }
 
 bool targetOpen() {
-    if (book().find(book().selected)) return GetInQLen(book().selected) >= 0;
+    if (chosenLinkUsed()) return GetInQLen(book().selected) >= 0;
     return ConnectStatus == 1;
 }
 

@@ -21,6 +21,7 @@ public:
 
     std::vector<ExtraLink> open;  // in the order they were opened
     int selected = kMain;         // the port of the link the panels use
+    int portChainOnly = 0;        // > 0: a run of the port's chain sends there, whatever is chosen
     std::map<int, std::string> names;  // every extra link opened since start, by port
 
     const ExtraLink *find(int port) const;
@@ -35,6 +36,15 @@ bool openExtraLink(const std::string &device, std::string &error);
 void closeExtraLinks();
 // The port the panels send to: the chosen link while it is open, else the main port.
 int targetPort();
+
+// While one lives, the senders write to the main port whatever link is chosen: the run-in of
+// the port's chain reads its replies from that port alone.
+struct PortChainOnly {
+    PortChainOnly();
+    ~PortChainOnly();
+    PortChainOnly(const PortChainOnly &) = delete;
+    PortChainOnly &operator=(const PortChainOnly &) = delete;
+};
 // Whether the panels may send now: the chosen link is open (the main port: connected).
 bool targetOpen();
 // How the traffic view and the log name a link: the device of a further link, "port N" for

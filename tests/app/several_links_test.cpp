@@ -14,6 +14,7 @@
 #include "resources/inquiry_panel.h"
 #include "resources/main_panel.h"
 #include "resources/panel_ids.h"
+#include "resources/runin_panel.h"
 #include "resources/zoom_panel.h"
 #include "sim/net/net_driver.h"
 #include "tests/support/app_fixture.h"
@@ -158,6 +159,21 @@ TEST_F(SeveralLinks, WithTheChosenLinkGoneCommandsNeedTheMainPort) {
     int chosen = -1;
     GetCtrlVal(mainPanel, MAIN_LINK, chosen);
     EXPECT_EQ(chosen, LinkBook::kMain);
+}
+
+// The run-in of the port's chain reads its replies from the port: its device check goes
+// there even with a network camera chosen for the panels.
+TEST_F(SeveralLinks, TheRunInsDeviceCheckGoesToThePortsChain) {
+    support::FakeUdpCamera camera;
+    connect();
+    addLink(camera.deviceName());
+    ASSERT_TRUE(camera.receive().has_value());  // the reset of its sequence numbers
+    commit(panel(PANEL_RUNIN), RUNIN_CHECK);
+    EXPECT_EQ(sent(4), hex("88 30 01 FF"));
+    EXPECT_FALSE(camera.receive(300).has_value());
+    int chosen = -1;
+    GetCtrlVal(mainPanel, MAIN_LINK, chosen);
+    EXPECT_EQ(chosen, LinkBook::kFirstPort);
 }
 
 }  // namespace

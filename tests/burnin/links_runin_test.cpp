@@ -2,6 +2,8 @@
 // pseudo-terminal and four simulated network cameras (two over UDP, two over TCP) on
 // 127.0.0.1. Every camera goes through every position of a cycle and completes each move;
 // the serial chain receives exactly the run-in's frames, in order.
+#include <QCoreApplication>
+#include <QTimer>
 #include <mutex>
 
 #include "burnin/links_runin.h"
@@ -34,7 +36,16 @@ TEST(LinksRunInFrames, AreTheMultiMachineRunInsPositionFrames) {
     EXPECT_TRUE(burnin::runInPositionFrame(1, 7).empty());
 }
 
-class LinksRunInTest : public support::AppFixture {};
+class LinksRunInTest : public support::AppFixture {
+protected:
+    void SetUp() override {
+        AppFixture::SetUp();
+        // An earlier case's quit leaves Qt's event loops ending at once until the application
+        // loop runs again; the exchanges wait in loops of their own.
+        QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+        QCoreApplication::exec();
+    }
+};
 
 TEST_F(LinksRunInTest, ASerialChainAndFourNetworkCamerasRunTheCycleTogether) {
     sim::ChainConfig chain;

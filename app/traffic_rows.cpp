@@ -9,7 +9,7 @@ namespace {
 constexpr platform::TableColumn kColumns[] = {
     {"Time",      26},
     {"Direction",  9},
-    {"Link",      12},
+    {"Link",      22},  // "udp:192.168.100.200" whole
     {"Camera",     6},
     {"Kind",      11},
     {"Hex",       47},  // a whole 16-byte message

@@ -2,6 +2,8 @@
 #pragma once
 #include <span>
 
+// The main port's handlers: a lost port, a network port's notices, the connection field's
+// list of serial ports.
 void installPortLostHandler();
 // Closes the port if it is open and ends the wait for a lost one.
 void closeSerialLinkAtQuit();

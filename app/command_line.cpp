@@ -42,6 +42,12 @@ bool parseCommandLine(int argc, char **argv, CommandLine &out, std::string &erro
             }
             out.ports[port] = device;
             ++i;
+        } else if (arg == "--link") {
+            if (i + 1 >= argc || argv[i + 1][0] == '\0' || argv[i + 1][0] == '-') {
+                error = "--link needs a device, for example --link udp:192.168.0.90";
+                return false;
+            }
+            out.links.push_back(argv[++i]);
         } else if (arg == "--resend-ms") {
             char *end = nullptr;
             const long ms = i + 1 < argc ? std::strtol(argv[i + 1], &end, 10) : 0;
@@ -89,6 +95,8 @@ const char *commandLineHelp() {
            "                      (default: COMn on Windows, /dev/ttyS<N-1> on Linux); DEVICE\n"
            "                      may be a network camera: udp:HOST[:PORT] (VISCA over IP,\n"
            "                      port 52381 unless given) or tcp:HOST:PORT (raw VISCA)\n"
+           "  --link DEVICE       open DEVICE as one more link at start, beside the port (a\n"
+           "                      network camera or another serial chain); repeatable\n"
            "  --resend-ms MS      udp: send a message unanswered this long once more, then\n"
            "                      report it as timed out (default 300)\n"
            "  --xdg               keep setup.ini in $XDG_CONFIG_HOME/quelvane and\n"

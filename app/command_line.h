@@ -2,9 +2,11 @@
 #pragma once
 #include <map>
 #include <string>
+#include <vector>
 
 struct CommandLine {
     std::map<int, std::string> ports;  // --port N=DEVICE
+    std::vector<std::string> links;    // --link DEVICE: links opened beside the port
     int simulate = 0;                  // --simulate [N]: cameras of the built-in chain
     int resendMs = 0;                  // --resend-ms MS: network reply time-out; 0: default
     bool listControls = false;

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "app/link_book.h"
 #include "app/log_file.h"
 #include "app/pure/reply_scan.h"
 #include "app/quelvane.h"
@@ -33,7 +34,7 @@ unsigned char deviceAddress() {
 }
 
 bool portConnected() {
-    if (ConnectStatus == 1) return true;
+    if (targetOpen()) return true;
     MessagePopup(kPortNotConnectTitle, kPortNotConnectText);
     return false;
 }

@@ -24,8 +24,7 @@ std::string permissionHint(const std::string &device, const std::string &group) 
            "and log in again\n";
 }
 
-void explainOpenFailure(int port) {
-    const std::string device = platform::portDevice(port);
+void explainOpenFailure(const std::string &device) {
     if (auto group = platform::deviceDeniedGroup(device))
         ShowMessage("%s", permissionHint(device, *group).c_str());
 }

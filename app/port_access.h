@@ -5,6 +5,6 @@
 // The log line that tells the user how to get access to a device owned by group.
 std::string permissionHint(const std::string &device, const std::string &group);
 
-// Logs permissionHint for the device of port when the system refused it for lack of
-// permission; logs nothing for any other failure.
-void explainOpenFailure(int port);
+// Logs permissionHint for the device when the system refused it for lack of permission;
+// logs nothing for any other failure.
+void explainOpenFailure(const std::string &device);

@@ -3,12 +3,15 @@
 #include <string>
 
 #include "app/app.h"
+#include "app/connection_field.h"
 #include "app/file_places.h"
+#include "app/link_book.h"
 #include "app/log_file.h"
 #include "app/port_access.h"
 #include "app/quelvane.h"
 #include "app/reply_receiver.h"
 #include "app/session.h"
+#include "app/wire.h"
 #include "platform/rs232.h"
 #include "platform/runtime.h"
 #include "platform/ui.h"
@@ -32,6 +35,7 @@ constexpr const char *kWarningKey = "port";
 struct OpenedPort {
     int number = 0;
     int baud = 9600;
+    std::string device;  // the connection field's device; empty: the port number's
 };
 
 OpenedPort opened;
@@ -40,16 +44,18 @@ bool awaiting = false;  // the opened port was lost and is watched for its retur
 void dimPortControls(int dimmed) {
     SetCtrlAttribute(mainPanel, MAIN_COMPORT, ATTR_DIMMED, dimmed);
     SetCtrlAttribute(mainPanel, MAIN_BAUDRATE, ATTR_DIMMED, dimmed);
+    SetCtrlAttribute(mainPanel, MAIN_CONNECTION, ATTR_DIMMED, dimmed);
 }
 
-bool startLink(int port, int baud) {
-    if (OpenComConfig(port, "", baud, 0, 8, 1, kQueueSize, kQueueSize) < 0) return false;
+bool startLink(int port, int baud, const std::string &device) {
+    if (OpenComConfig(port, device.c_str(), baud, 0, 8, 1, kQueueSize, kQueueSize) < 0)
+        return false;
     session().tap.forget(port);  // nothing begun or asked before carries over
     SetComTime(port, kTimeoutSeconds);
     SetXMode(port, 0);
     SetCTSMode(port, 0);
     InstallComCallback(port, LWRS_RXCHAR, 0, kEventCharacter, COMCallbackFunction, nullptr);
-    opened = {port, baud};
+    opened = {port, baud, device};
     SaveSettingData = 1;
     openLogFile();
     ConnectStatus = 1;
@@ -83,7 +89,7 @@ void watchForReturn() {
         stopAwaiting();
         return;
     }
-    if (!startLink(opened.number, opened.baud)) return;
+    if (!startLink(opened.number, opened.baud, opened.device)) return;
     stopAwaiting();
     SetCtrlVal(mainPanel, MAIN_CONNECT, 1);
     ShowMessage("\nComPort %d back: port reopened\n", opened.number);
@@ -101,8 +107,16 @@ void openLink(int panel) {
     int baud = 9600;
     GetCtrlVal(panel, MAIN_COMPORT, ComPort);
     GetCtrlVal(panel, MAIN_BAUDRATE, baud);
-    if (startLink(ComPort, baud)) return;
-    explainOpenFailure(ComPort);
+    const std::string device = connectionDevice();
+    if (const std::string problem = connectionProblem(device); !problem.empty()) {
+        const std::string text = "Connection " + device + ": " + problem + "\n";
+        ShowMessage("\n%s", text.c_str());
+        MessagePopup("Error", text.c_str());
+        SetCtrlVal(panel, MAIN_CONNECT, 0);
+        return;
+    }
+    if (startLink(ComPort, baud, device)) return;
+    explainOpenFailure(device.empty() ? platform::portDevice(ComPort) : device);
     MessagePopup("Error", "Open ComPort  Error !!\n");
     SetWaitCursor(0);
     SetCtrlVal(panel, MAIN_CONNECT, 0);
@@ -121,9 +135,11 @@ void closeLink() {
 // has closed the line. The switch shows the port closed, the log says so, and the port is
 // watched for its return (the port controls stay dimmed: it comes back with its settings).
 void portLost(int port, const std::string &why) {
+    if (extraLinkLost(port, why)) return;
     if (ConnectStatus == 0 || port != opened.number) return;
     ShowMessage("\nComPort %d lost (%s): port closed; it is reopened when the device returns\n",
                 port, why.c_str());
+    publishNotice(port, "lost (" + why + "): port closed; it is reopened when the device returns");
     ConnectStatus = 0;
     closeLogFile();
     CloseCom(port);
@@ -138,8 +154,10 @@ void portLost(int port, const std::string &why) {
 // What a network port has to say (a bad datagram, a message sent again, a connection made
 // again) goes into the log as it happens; the port stays open.
 void portNotice(int port, const std::string &text) {
+    if (extraLinkNotice(port, text)) return;
     if (ConnectStatus == 0 || port != opened.number) return;
     ShowMessage("\nComPort %d: %s\n", port, text.c_str());
+    publishNotice(port, text);
 }
 
 }  // namespace
@@ -149,6 +167,7 @@ bool portAwaitingReturn() {
 }
 
 void installPortLostHandler() {
+    installConnectionField();
     platform::setPortLostHandler(portLost);
     platform::setPortNoticeHandler(portNotice);
 }
@@ -159,6 +178,7 @@ void closeSerialLinkAtQuit() {
         linkIdle();
     }
     closeLink();
+    closeExtraLinks();
     resetLogFile();
 }
 

@@ -7,6 +7,7 @@ void Session::reset() {
     lines.clear();
     tap.reset();
     lineHold = {};
+    links.clear();
     showLinesInMessageLog(lines);
 }
 

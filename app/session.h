@@ -5,6 +5,7 @@
 #include "feed/feed.h"
 #include "feed/line.h"
 #include "feed/tap.h"
+#include "app/link_book.h"
 
 #include <string>
 
@@ -29,6 +30,7 @@ struct LineHold {
 struct Session {
     feed::Feed feed;  // a record for every message written or received
     LineHold lineHold;
+    LinkBook links;  // the links open beside the main port, and the one the panels use
     feed::Lines lines;  // the reads and the senders' traces, as the message log shows them
     feed::Tap tap{feed, lines};
 

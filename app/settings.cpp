@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/app.h"
+#include "app/connection_field.h"
 #include "app/file_places.h"
 #include "app/pure/settings_text.h"
 #include "app/quelvane.h"
@@ -27,6 +28,9 @@ constexpr const char *kWarningKey = "settings";
 struct LoadedSettings {
     std::optional<int> baudItem;  // index into kBaudRates
     std::optional<int> port;
+    // The connection field's device: what the file's third line names, empty when the file
+    // has a port line and no connection line (the port number names the device).
+    std::optional<std::string> connection;
     std::string file;
 };
 
@@ -54,12 +58,18 @@ LoadedSettings readSettings(std::FILE *file, const std::string &path) {
     GetCtrlAttribute(mainPanel, MAIN_COMPORT, ATTR_MIN_VALUE, minimum);
     GetCtrlAttribute(mainPanel, MAIN_COMPORT, ATTR_MAX_VALUE, maximum);
     if (port && *port >= minimum && *port <= maximum) s.port = port;
+    if (!port) return s;
+    s.connection = "";
+    constexpr std::size_t kLongestConnectionLine = 300;
+    if (readSettingLine(file, line, kLongestConnectionLine))
+        if (std::optional<std::string> name = connectionSetting(line)) s.connection = *name;
     return s;
 }
 
 void apply(const LoadedSettings &s, int menuBar, int panel) {
     if (s.baudItem) Set_BaudRate(menuBar, MENUBAR_BAUD_9600 + *s.baudItem, nullptr, panel);
     if (s.port) SetCtrlVal(mainPanel, MAIN_COMPORT, *s.port);
+    if (s.connection) setConnectionDevice(*s.connection);
 }
 
 std::string describe(const LoadedSettings &s) {
@@ -67,6 +77,7 @@ std::string describe(const LoadedSettings &s) {
     if (s.baudItem) text = "baud rate " + std::to_string(kBaudRates[*s.baudItem]);
     if (s.baudItem && s.port) text += ", ";
     if (s.port) text += "ComPort " + std::to_string(*s.port);
+    if (s.connection && !s.connection->empty()) text += ", connection " + *s.connection;
     return text;
 }
 
@@ -74,6 +85,7 @@ void holdUntilClosed(const LoadedSettings &s) {
     if (!s.baudItem && !s.port) return;
     if (s.baudItem) pending.baudItem = s.baudItem;
     if (s.port) pending.port = s.port;
+    if (s.connection) pending.connection = s.connection;
     pending.file = s.file;
     ShowMessage("\nSettings from %s (%s) take effect when ComPort %d is closed\n", s.file.c_str(),
                 describe(s).c_str(), ComPort);
@@ -114,7 +126,8 @@ bool writeSettingsFile(const char *path) {
     if (pending.baudItem) baud = kBaudRates[*pending.baudItem];
     if (pending.port) port = *pending.port;
     if (!linkBusy()) ComPort = port;
-    const std::string text = settingsText(baud, port);
+    const std::string connection = pending.connection ? *pending.connection : connectionDevice();
+    const std::string text = settingsText(baud, port, connection);
     errno = 0;
     // Through a temporary file renamed over the old one: a crash never leaves half a file.
     if (platform::writeIniFileAtomically(path, [&text](const auto &sink) { return sink(text); }) !=

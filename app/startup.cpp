@@ -7,6 +7,7 @@
 #include "app/app.h"
 #include "app/command_line.h"
 #include "app/file_places.h"
+#include "app/link_book.h"
 #include "app/quelvane.h"
 #include "app/simulation.h"
 #include "app/traffic_view.h"
@@ -19,8 +20,19 @@ int mainPanel = 0;
 
 namespace {
 
+// The links named with --link, opened beside the port; one that cannot be opened is said.
+void openCommandLineLinks(const std::vector<std::string> &links) {
+    for (const std::string &device : links) {
+        std::string error;
+        if (openExtraLink(device, error)) continue;
+        ShowMessage("\nLink %s not opened: %s\n", device.c_str(), error.c_str());
+        std::fprintf(stderr, "quelvane: link %s not opened: %s\n", device.c_str(), error.c_str());
+    }
+}
+
 int runApplication(int argc, char **argv, std::span<const StartUpHook> startUpHooks,
-                   const std::string &simulated, int cameras) {
+                   const std::string &simulated, int cameras,
+                   const std::vector<std::string> &links) {
     platform::Runtime runtime(argc, argv);
     mainPanel = LoadPanel(0, kResourceFile, PANEL_MAIN);
     if (mainPanel < 0) return -1;
@@ -31,6 +43,7 @@ int runApplication(int argc, char **argv, std::span<const StartUpHook> startUpHo
     showFilePlaces();
     installTrafficView(mainPanel);
     LoadSetting(GetPanelMenuBar(mainPanel), 0, nullptr, mainPanel);
+    openCommandLineLinks(links);
     if (!simulated.empty()) {
         SetCtrlVal(mainPanel, MAIN_COMPORT, 1);
         ShowMessage("Simulated chain of %d camera%s on port 1 (%s): switch Connected on, then "
@@ -83,7 +96,8 @@ int quelvaneMain(int argc, char **argv, std::span<const StartUpHook> startUpHook
             return 1;
         }
     }
-    int result = runApplication(argc, argv, startUpHooks, simulated, options.simulate);
+    int result =
+        runApplication(argc, argv, startUpHooks, simulated, options.simulate, options.links);
     stopSimulatedChain();
     return result;
 }

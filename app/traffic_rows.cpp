@@ -1,12 +1,15 @@
 // What the traffic table shows of each row, and in which tone.
 #include "app/traffic_view.h"
 
+#include "app/link_book.h"
+
 namespace {
 
 // clang-format off
 constexpr platform::TableColumn kColumns[] = {
     {"Time",      26},
     {"Direction",  9},
+    {"Link",      22},  // "udp:192.168.100.200" whole
     {"Camera",     6},
     {"Kind",      11},
     {"Hex",       47},  // a whole 16-byte message
@@ -23,6 +26,7 @@ constexpr platform::RowTone kTones[feed::kKindCount] = {
     platform::RowTone::Teal,     // answer
     platform::RowTone::Alert,    // error
     platform::RowTone::Warning,  // other
+    platform::RowTone::Alert,    // notice
 };
 // clang-format on
 
@@ -45,14 +49,15 @@ void TrafficRows::rowCells(std::size_t row, std::vector<std::string> &cells) {
     const traffic::Row r = store.row(shown.storeIndex(row));
     text.appendTime(cells[0], r, traffic::TimeText::Style::Shown);
     cells[1] = traffic::directionName(r.direction);
-    text.appendCamera(cells[2], r);
-    cells[3] = feed::kindName(r.kind);
-    text.appendHex(cells[4], r);
-    cells[5] = text.meaning(r);
+    cells[2] = linkName(r.link);
+    text.appendCamera(cells[3], r);
+    cells[4] = feed::kindName(r.kind);
+    text.appendHex(cells[5], r);
+    cells[6] = text.meaning(r);
 }
 
 platform::RowTone TrafficRows::rowTone(std::size_t row) {
     if (row >= shown.size()) return platform::RowTone::Plain;
-    const int kind = (store.key(shown.storeIndex(row)) >> 1) & 0x07;
+    const int kind = traffic::keyKind(store.key(shown.storeIndex(row)));
     return kTones[kind];
 }

@@ -75,7 +75,7 @@ traffic::Filter readFilter(int panel) {
     traffic::Filter f;
     if (camera != kTrafficAll) f.cameras = static_cast<std::uint16_t>(1u << (camera & 0x0F));
     if (direction != kTrafficAll) f.directions = static_cast<std::uint8_t>(1u << (direction & 1));
-    if (kind != kTrafficAll) f.kinds = static_cast<std::uint8_t>(1u << (kind & 0x07));
+    if (kind != kTrafficAll) f.kinds = static_cast<std::uint16_t>(1u << (kind & 0x0F));
     return f;
 }
 
@@ -175,12 +175,14 @@ void installTrafficView(int mainPanel) {
     SetCtrlAttribute(v->panel, TRAFFIC_STOP, ATTR_DIMMED, 1);
     placeAsRemembered(*v);
     v->feedId = session().feed.subscribe([v](const feed::Record &r) { v->take(r); });
+    v->noticeId = session().feed.notices.subscribe([v](const feed::Record &r) { v->take(r); });
 }
 
 void removeTrafficView() {
     std::unique_ptr<TrafficView> &v = instance();
     if (!v) return;
     session().feed.unsubscribe(v->feedId);
+    session().feed.notices.unsubscribe(v->noticeId);
     if (FindPanel(PANEL_TRAFFIC) == v->panel) {
         writePlace(*v);
         SetTableSource(v->panel, TRAFFIC_ROWS, nullptr);

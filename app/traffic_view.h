@@ -29,6 +29,7 @@ struct TrafficView {
     int panel = 0;   // the traffic panel
     int host = 0;    // the main panel
     int feedId = 0;  // the subscription to the feed
+    int noticeId = 0;  // and to the links' notices
     TrafficRows rows;
     traffic::Search search;
     traffic::Export exporter;

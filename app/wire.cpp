@@ -1,11 +1,12 @@
-// The link protocol code sends on: the serial port the operator opened, the device address
-// of the main panel and the message log. Every write is published on the feed.
+// The link protocol code sends on: the port the operator opened (or the link of the camera
+// chosen beside it), the device address of the main panel and the message log. Every write is published on the feed.
 #include "app/wire.h"
 
 #include <algorithm>
 #include <chrono>
 #include <string>
 
+#include "app/link_book.h"
 #include "app/quelvane.h"
 #include "app/session.h"
 #include "platform/rs232.h"
@@ -16,15 +17,25 @@ std::int64_t wireTimeUs() {
     return duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
 }
 
+void publishNotice(int link, const std::string &text) {
+    feed::Record record;
+    record.timeUs = wireTimeUs();
+    record.direction = visca::Direction::FromCamera;
+    record.link = link;
+    record.kind = feed::Kind::Notice;
+    record.decoded = text;
+    session().feed.notices.publish(record);
+}
+
 namespace {
 
 class SerialLink final : public protocol::Link {
 public:
-    int port() const override { return ComPort; }
+    int port() const override { return targetPort(); }
     int cameraAddress() const override { return deviceAddress(); }
 
     int write(std::span<const std::uint8_t> bytes) override {
-        const int port = ComPort;
+        const int port = targetPort();
         if (GetInQLen(port) > 0) session().tap.discarded(port);
         FlushInQ(port);
         FlushOutQ(port);
@@ -48,7 +59,7 @@ public:
     void trace(const char *title, feed::TraceLayout layout,
                std::span<const std::uint8_t> bytes) override {
         if (refusal()) return;  // the frame was refused, not sent
-        session().tap.traced(ComPort, title, layout, bytes, wireTimeUs());
+        session().tap.traced(targetPort(), title, layout, bytes, wireTimeUs());
     }
 
 private:

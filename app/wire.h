@@ -2,11 +2,16 @@
 // and the message log as the subscriber of the line's events.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "feed/line.h"
 
 // Now, in microseconds since the Unix epoch.
 std::int64_t wireTimeUs();
+
+// A link's notice (a bad datagram, a connection made again) as a record of kind Notice on
+// the feed's notice channel, for the traffic view.
+void publishNotice(int link, const std::string &text);
 
 // The message log shows every read as hexadecimal text ("90 41 FF " for each byte, then a
 // line break) and every sender's trace (title, "Send : ", the bytes in the sender's layout).

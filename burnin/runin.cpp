@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "app/link_book.h"
 #include "app/quelvane.h"
 #include "app/reply_receiver.h"
 #include "burnin/port_pause.h"
@@ -67,6 +68,7 @@ void runStep() {
 }  // namespace
 
 int RunIn_ChkDevices(int, int, int, void *, int, int) {
+    const PortChainOnly portChain;
     if (ConnectStatus != 1) {
         MessagePopup(kPortNotConnectTitle, kPortNotConnectText);
         return 0;
@@ -95,6 +97,7 @@ int RunIn_Timer_CB(int, int, int event, void *, int, int) {
         return 0;
     }
     gu8TimerExecFlag = 1;
+    const PortChainOnly portChain;
     const int stepBefore = gs32_RunInStep;
     runStep();
     SetCtrlVal(FindPanel(PANEL_RUNIN), RUNIN_STEP, gs32_RunInStep);

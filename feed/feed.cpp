@@ -18,6 +18,8 @@ const char *kindName(Kind kind) {
             return "answer";
         case Kind::Error:
             return "error";
+        case Kind::Notice:
+            return "notice";
         case Kind::Other:
             break;
     }

@@ -20,9 +20,13 @@ enum class Kind : std::uint8_t {
     Answer,       // y0 50 .. (completion with data)
     Error,        // y0 6z ee
     Other,        // what fits none of these (garbage framed as a message, unknown shapes)
+    // What a link had to say that is no message: a bad datagram, a reply out of order, a
+    // connection lost and made again. No bytes; the text in `decoded`. Published on the
+    // feed's notice channel only, so subscribers of messages never see one.
+    Notice,
 };
-inline constexpr int kKindCount = 8;
-const char *kindName(Kind kind);  // "command", "inquiry", ..., "other"
+inline constexpr int kKindCount = 9;
+const char *kindName(Kind kind);  // "command", "inquiry", ..., "other", "notice"
 
 struct Record {
     std::int64_t timeUs = 0;  // microseconds since the Unix epoch, when the bytes crossed

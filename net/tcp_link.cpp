@@ -1,12 +1,15 @@
 #include "net/tcp_link.h"
 
+#include <QSignalBlocker>
 #include <algorithm>
 
 namespace net {
 
 TcpLink::TcpLink() {
     retryTimer_.setSingleShot(true);
-    QObject::connect(&retryTimer_, &QTimer::timeout, [this] { reconnect(); });
+    QObject::connect(&retryTimer_, &QTimer::timeout, [this] { connectNow(); });
+    connectTimer_.setSingleShot(true);
+    QObject::connect(&connectTimer_, &QTimer::timeout, [this] { connectTimedOut(); });
 }
 
 bool TcpLink::open(const platform::LineSettings &settings) {
@@ -14,20 +17,29 @@ bool TcpLink::open(const platform::LineSettings &settings) {
     if (!resolve(settings, Scheme::Tcp)) return false;
     auto socket = std::make_unique<QTcpSocket>();
     socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-    socket->connectToHost(address_, port_);
-    if (!socket->waitForConnected(kConnectMs)) return fail(socket->errorString().toStdString());
+    const bool waiting = settings.connectWaitMs > 0;
+    if (waiting) {  // a caller that may wait: the link opens connected or not at all
+        socket->connectToHost(address_, port_);
+        if (!socket->waitForConnected(settings.connectWaitMs))
+            return fail(socket->errorString().toStdString());
+    }
     QObject::connect(socket.get(), &QTcpSocket::readyRead, [this] { readAvailable(); });
-    QObject::connect(socket.get(), &QTcpSocket::disconnected, [this] { dropped(); });
-    QObject::connect(socket.get(), &QTcpSocket::errorOccurred, [this] { dropped(); });
+    QObject::connect(socket.get(), &QTcpSocket::disconnected,
+                     [this] { dropped(socket_->errorString().toStdString()); });
+    QObject::connect(socket.get(), &QTcpSocket::errorOccurred,
+                     [this] { dropped(socket_->errorString().toStdString()); });
     QObject::connect(socket.get(), &QTcpSocket::connected, [this] { connected(); });
     socket_ = std::move(socket);
     pauseMs_ = kFirstPauseMs;
+    everConnected_ = waiting;
     reconnecting_ = false;
+    if (!waiting) connectNow();
     return true;
 }
 
 void TcpLink::close() {
     retryTimer_.stop();
+    connectTimer_.stop();
     if (!socket_) return;
     socket_->disconnect();
     socket_->abort();
@@ -35,10 +47,17 @@ void TcpLink::close() {
     received_.clear();
 }
 
-long TcpLink::write(const char *data, long count, int) {
+long TcpLink::write(const char *data, long count, int timeoutMs) {
+    if (!socket_) return -1;
+    // A connection on its way is waited for, at most the write's own time-out.
+    if (socket_->state() == QAbstractSocket::ConnectingState ||
+        socket_->state() == QAbstractSocket::HostLookupState)
+        socket_->waitForConnected(std::clamp(connectTimer_.remainingTime(), 0, timeoutMs));
     if (!socket_) return -1;
     if (socket_->state() != QAbstractSocket::ConnectedState) {
-        error_ = "not connected: the connection is being made again";
+        error_ = everConnected_ ? "not connected: the connection is being made again"
+                                : "not connected yet: the connection is being made";
+        notice(error_ + "; " + std::to_string(count) + " bytes not sent");
         return 0;
     }
     const qint64 n = socket_->write(data, count);
@@ -61,28 +80,46 @@ void TcpLink::readAvailable() {
 
 // The connection is gone (or an attempt to make it failed): the next attempt after a pause
 // that doubles each time, up to a bound. A message begun is lost with the connection.
-void TcpLink::dropped() {
+void TcpLink::dropped(const std::string &why) {
     if (!socket_ || retryTimer_.isActive()) return;
     if (socket_->state() == QAbstractSocket::ConnectedState) return;  // a passing error
-    const std::string why = socket_->errorString().toStdString();
-    notice((reconnecting_ ? "connection not made (" : "connection lost (") + why +
+    connectTimer_.stop();
+    const bool lost = everConnected_ && !reconnecting_;
+    notice((lost ? "connection lost (" : "connection not made (") + why +
            "): trying again in " + std::to_string(pauseMs_) + " ms");
-    reconnecting_ = true;
+    reconnecting_ = everConnected_;
     retryTimer_.start(pauseMs_);
     pauseMs_ = std::min(pauseMs_ * 2, kLongestPauseMs);
 }
 
-void TcpLink::reconnect() {
+void TcpLink::connectNow() {
     if (!socket_) return;
-    socket_->abort();
+    {
+        const QSignalBlocker quiet(socket_.get());  // the attempt given up says nothing
+        socket_->abort();
+    }
     socket_->connectToHost(address_, port_);
+    if (socket_ && socket_->state() != QAbstractSocket::ConnectedState)
+        connectTimer_.start(kConnectMs);
+}
+
+// No answer in time: the attempt is given up like one the camera refused.
+void TcpLink::connectTimedOut() {
+    if (!socket_ || socket_->state() == QAbstractSocket::ConnectedState) return;
+    {
+        const QSignalBlocker quiet(socket_.get());
+        socket_->abort();
+    }
+    dropped("no answer within " + std::to_string(kConnectMs) + " ms");
 }
 
 void TcpLink::connected() {
-    if (!reconnecting_) return;
-    reconnecting_ = false;
+    connectTimer_.stop();
     pauseMs_ = kFirstPauseMs;
-    notice("connection made again");
+    const bool again = reconnecting_;
+    everConnected_ = true;
+    reconnecting_ = false;
+    notice(again ? "connection made again" : "connected");
 }
 
 }  // namespace net

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/link_book.h"
 #include "app/quelvane.h"
 #include "app/session.h"
 #include "platform/transport.h"
@@ -32,7 +33,7 @@ void LinkAsker::ask(std::span<const std::uint8_t> frame, int timeoutMs,
         done(refused);
         return;
     }
-    if (ConnectStatus == 0) {
+    if (!targetOpen()) {
         refused.outcome = station::Outcome::LineError;
         refused.detail = "port closed";
         done(refused);

@@ -18,6 +18,7 @@ struct PortRec {
     bool notifyPending = false;
     bool inCallback = false;
     unsigned long long bytesRead = 0;  // by ComRd, since the port opened
+    std::string device;                // what it opened
 };
 
 std::map<int, PortRec> &ports() {
@@ -121,6 +122,7 @@ void clearPortMap() {
 }
 
 std::string portDevice(int portNumber) {
+    if (PortRec *open = openPort(portNumber); open && !open->device.empty()) return open->device;
     auto it = deviceMap().find(portNumber);
     if (it != deviceMap().end()) return it->second;
 #ifdef _WIN32
@@ -168,7 +170,9 @@ int OpenComConfig(int portNumber, const char *deviceName, long baudRate, int par
     s.dataBits = dataBits;
     s.stopBits = stopBits;
     s.replyTimeoutMs = networkReplyTimeoutMs();
-    auto line = lineMap().count(portNumber)
+    s.connectWaitMs = 0;  // the window goes on while a network camera is reached
+    const bool named = deviceName && *deviceName;  // a name given beats the port's mapping
+    auto line = !named && lineMap().count(portNumber)
                     ? platform::makeInProcessTransport(lineMap()[portNumber])
                     : platform::makeTransport(s.device);
     if (!line->open(s)) return kCannotOpen;
@@ -186,6 +190,7 @@ int OpenComConfig(int portNumber, const char *deviceName, long baudRate, int par
     PortRec &rec = ports()[portNumber];
     rec = PortRec{};
     rec.line = std::move(line);
+    rec.device = s.device;
     return 0;
 }
 

@@ -31,6 +31,7 @@ namespace platform {
 void mapPortToDevice(int portNumber, const std::string &device);
 void mapPortToLine(int portNumber, std::shared_ptr<InProcessLine> line);
 void clearPortMap();
+// The device of a port: the one it opened while it is open, else the one it would open.
 std::string portDevice(int portNumber);
 // Parses "N=DEVICE"; false when it is not of that form.
 bool parsePortMapping(const std::string &text, int &portNumber, std::string &device);

@@ -21,6 +21,9 @@ struct LineSettings {
     int stopBits = 1;
     // Network links: a message without a reply this long is sent once more, then reported.
     int replyTimeoutMs = 300;
+    // TCP links: how long opening waits for the connection. 0: opening returns at once and
+    // the connection is made in the background (the window never waits for a camera).
+    int connectWaitMs = 2000;
 };
 
 class Transport {

@@ -13,7 +13,7 @@ enum Group { G_PORT, G_CAMERA, G_LEDS, G_CHAIN, G_TABS, G_LOG, G_PROJECT };
 
 // clang-format off
 constexpr platform::GroupDesc kGroups[] = {
-    {"Serial port",        0, 0, 1, 1, 1},
+    {"Port",               0, 0, 1, 1, 1},
     {"Camera",             0, 1, 1, 1, 1},
     {"Selected address",   0, 2, 1, 1, 8},
     {"Chain commands",     0, 3, 1, 1, 3},
@@ -26,6 +26,9 @@ constexpr RingItem kBaudRates[] = {
     {"9600", 9600}, {"19200", 19200}, {"38400", 38400}, {"57600", 57600}, {"115200", 115200},
 };
 
+// The camera link ring holds the open links; before any is added, the port's chain alone.
+constexpr RingItem kMainChainOnly[] = {{kMainChainLabel, 0}};
+
 const ControlDesc kControls[] = {
     numeric(MAIN_COMPORT,  "comport",  "Port number", nullptr, G_PORT, 1, 256, 1,
             NumFormat::Decimal, "Serial port number (decimal, 1..256): COMn, or /dev/ttyS<n-1> unless mapped "
@@ -34,6 +37,17 @@ const ControlDesc kControls[] = {
          "Baud rate for the next opening of the port (9600 .. 115200); stored in setup.ini"),
     toggle(MAIN_CONNECT,   "connect",  "Connected",   Connect, G_PORT, 0,
            "Opens the port (8 data bits, no parity, 1 stop bit, no flow control)"),
+    text(MAIN_CONNECTION,  "connection", "Connection", ChooseConnection, G_PORT, 255,
+         "Empty: the port number names the device. Otherwise a serial port of this computer "
+         "(the list at the right end) or a network camera: udp:HOST[:PORT] (VISCA over IP, "
+         "port 52381 unless given) or tcp:HOST:PORT; stored in setup.ini; dimmed while the "
+         "port is open"),
+    button(MAIN_ADDLINK,   "addlink",  "Add as link", AddLink, G_PORT,
+           "Opens the connection field's device as one more link beside the port (a network "
+           "camera, another serial chain); its cameras join the camera link list"),
+    ring(MAIN_LINK,        "link",     "Camera link", SelectLink, G_CAMERA, kMainChainOnly, 0,
+         "The link of the camera that commands go to: the port number's chain, or a link added "
+         "beside it"),
     numeric(MAIN_DEVICE,   "device",   "Camera address", SelectDevice, G_CAMERA, 1, 7, 1,
             NumFormat::Decimal, "VISCA address of the camera that commands go to (decimal, 1..7; header 8x)"),
     toggle(MAIN_CAMPOWER,  "power",    "Camera power", SetCommandFun, G_CAMERA, 0,

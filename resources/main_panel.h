@@ -23,7 +23,13 @@ enum MainPanelControl {
     MAIN_LOADPROJECT = 24,
     MAIN_SAVEPROJECT = 25,
     MAIN_SAVEPROJECTAS = 26,
+    MAIN_CONNECTION = 27,  // the device the port opens, when not the port number's
+    MAIN_ADDLINK = 28,     // opens the connection field's device as one more link
+    MAIN_LINK = 29,        // the link of the camera the panels talk to
 };
+
+// The camera link ring's item of the port's own chain (value 0).
+constexpr const char *kMainChainLabel = "Port's chain (1..7)";
 
 enum MainMenuItem {
     MENUBAR_BAUD_9600 = 10,
@@ -45,6 +51,9 @@ enum MainMenuItem {
 
 // Callbacks bound to the main panel and its menu bar.
 QV_CTRL_CALLBACK(Connect);
+QV_CTRL_CALLBACK(ChooseConnection);
+QV_CTRL_CALLBACK(AddLink);
+QV_CTRL_CALLBACK(SelectLink);
 QV_CTRL_CALLBACK(SelectDevice);
 QV_CTRL_CALLBACK(SetCommandFun);
 QV_CTRL_CALLBACK(Quit);

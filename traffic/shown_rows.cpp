@@ -6,8 +6,8 @@ namespace traffic {
 
 bool Filter::passes(std::uint8_t key) const {
     const int direction = key & 1;
-    const int kind = (key >> 1) & 0x07;
-    const int camera = key >> 4;
+    const int kind = keyKind(key);
+    const int camera = keyCamera(key);
     return (directions >> direction & 1) != 0 && (kinds >> kind & 1) != 0 &&
            (cameras >> camera & 1) != 0;
 }

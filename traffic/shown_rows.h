@@ -15,9 +15,9 @@ namespace traffic {
 struct Filter {
     std::uint16_t cameras = 0xFFFF;  // bit n: camera n (0: broadcasts and no camera)
     std::uint8_t directions = 0x03;  // bit 0: sent, bit 1: received
-    std::uint8_t kinds = 0xFF;       // bit n: feed::Kind n
+    std::uint16_t kinds = 0xFFFF;    // bit n: feed::Kind n
 
-    bool passesAll() const { return cameras == 0xFFFF && directions == 0x03 && kinds == 0xFF; }
+    bool passesAll() const { return cameras == 0xFFFF && directions == 0x03 && kinds == 0xFFFF; }
     bool passes(std::uint8_t key) const;
     bool operator==(const Filter &) const = default;
 };

@@ -55,8 +55,10 @@ std::uint8_t Store::linkIndex(int link) {
 }
 
 // Messages of a known kind read back from their bytes alone; a message of kind "other" may
-// carry a text of the publisher's own (a write cut short), which is then kept.
+// carry a text of the publisher's own (a write cut short), which is then kept, as is every
+// notice's.
 bool Store::bytesTellTheText(const feed::Record &record) {
+    if (record.kind == feed::Kind::Notice) return false;
     if (record.kind != feed::Kind::Other || record.overlong) return true;
     checker_.pending().clear();
     checker_.decode(record.link, record.direction, record.bytes, checked_);
@@ -107,8 +109,8 @@ Row Store::row(std::size_t index) const {
     Row row;
     row.timeUs = p.timeUs;
     row.direction = (p.key & 1) != 0 ? visca::Direction::FromCamera : visca::Direction::ToCamera;
-    row.kind = static_cast<feed::Kind>((p.key >> 1) & 0x07);
-    row.camera = p.key >> 4;
+    row.kind = static_cast<feed::Kind>(keyKind(p.key));
+    row.camera = keyCamera(p.key);
     row.socket = p.extra & 0x0F;
     row.overlong = (p.extra & kOverlongBit) != 0;
     row.link = links_[p.link];

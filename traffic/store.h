@@ -21,11 +21,15 @@
 
 namespace traffic {
 
-// The key byte: bit 0 direction (1 = from a camera), bits 1..3 the kind, bits 4..7 the camera.
+// The key byte: bit 0 direction (1 = from a camera), bits 1..4 the kind, bits 5..7 the camera
+// (0..7: the addresses of a chain, 0 for broadcasts and what names no camera).
 constexpr std::uint8_t makeKey(visca::Direction direction, feed::Kind kind, int camera) {
     return static_cast<std::uint8_t>((direction == visca::Direction::FromCamera ? 1 : 0) |
-                                     (static_cast<int>(kind) << 1) | ((camera & 0x0F) << 4));
+                                     (static_cast<int>(kind) << 1) | ((camera & 0x07) << 5));
 }
+constexpr int keyKind(std::uint8_t key) { return (key >> 1) & 0x0F; }
+constexpr int keyCamera(std::uint8_t key) { return key >> 5; }
+static_assert(feed::kKindCount <= 16);
 
 // One row as read back.
 struct Row {

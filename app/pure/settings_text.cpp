@@ -37,9 +37,23 @@ std::optional<int> settingValue(std::string_view line) {
     return static_cast<int>(value);
 }
 
-std::string settingsText(int baudRate, int comPort) {
-    return "BaudRate = " + std::to_string(baudRate) + "\nComPort = " + std::to_string(comPort) +
-           "\n";
+std::string settingsText(int baudRate, int comPort, std::string_view connection) {
+    std::string text = "BaudRate = " + std::to_string(baudRate) +
+                       "\nComPort = " + std::to_string(comPort) + "\n";
+    if (!connection.empty()) text += "Connection = " + std::string(connection) + "\n";
+    return text;
+}
+
+std::optional<std::string> connectionSetting(std::string_view line) {
+    constexpr std::string_view kKey = "Connection";
+    size_t i = skipBlanks(line, 0);
+    if (line.substr(i, kKey.size()) != kKey) return std::nullopt;
+    i = skipBlanks(line, i + kKey.size());
+    if (i >= line.size() || line[i] != '=') return std::nullopt;
+    i = skipBlanks(line, i + 1);
+    size_t end = line.size();
+    while (end > i && isBlank(line[end - 1])) --end;
+    return std::string(line.substr(i, end - i));
 }
 
 bool readSettingLine(std::FILE *file, std::string &line, size_t limit) {

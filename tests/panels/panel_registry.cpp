@@ -52,7 +52,8 @@ constexpr Sender kChipSenders[]         = {
 constexpr Sender kPanTiltSenders[]      = {{Tarvik}};
 
 constexpr platform::CtrlCallback kMainOthers[] = {
-    Connect, SelectDevice, Quit, TextClear, AddressSet, ClearBuf, CmdCancel, Stop_List,
+    Connect, SelectDevice, ChooseConnection, AddLink, SelectLink, Quit, TextClear, AddressSet,
+    ClearBuf, CmdCancel, Stop_List,
     New_INI, LoadINI, SaveINI, SaveAsINI,
 };
 constexpr platform::CtrlCallback kFocusOthers[]    = {RunInStart, CB_RunInTimer};

@@ -41,3 +41,39 @@ void FakeUdpCamera::sendFromStranger(const std::vector<std::uint8_t> &datagram) 
 }
 
 }  // namespace support
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <stdexcept>
+
+namespace support {
+
+SilentTcpAddress::SilentTcpAddress() {
+    listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr *>(&address), length) != 0 ||
+        ::listen(listener_, 0) != 0 ||
+        ::getsockname(listener_, reinterpret_cast<sockaddr *>(&address), &length) != 0)
+        throw std::runtime_error("no listening socket on 127.0.0.1");
+    port_ = ntohs(address.sin_port);
+    filler_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (filler_ < 0 || ::connect(filler_, reinterpret_cast<sockaddr *>(&address), length) != 0)
+        throw std::runtime_error("the listener's queue could not be filled");
+}
+
+SilentTcpAddress::~SilentTcpAddress() {
+    if (filler_ >= 0) ::close(filler_);
+    if (listener_ >= 0) ::close(listener_);
+}
+
+std::string SilentTcpAddress::deviceName() const {
+    return "tcp:127.0.0.1:" + std::to_string(port_);
+}
+
+}  // namespace support

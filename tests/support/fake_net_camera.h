@@ -29,3 +29,23 @@ private:
 };
 
 }  // namespace support
+
+namespace support {
+
+// A TCP address that never answers a connection: a listener on 127.0.0.1 whose queue of
+// waiting connections is already full, so the kernel drops every further attempt silently.
+class SilentTcpAddress {
+public:
+    SilentTcpAddress();
+    ~SilentTcpAddress();
+    SilentTcpAddress(const SilentTcpAddress &) = delete;
+    SilentTcpAddress &operator=(const SilentTcpAddress &) = delete;
+    std::string deviceName() const;  // "tcp:127.0.0.1:PORT"
+
+private:
+    int listener_ = -1;
+    int filler_ = -1;  // the one connection that fills the queue
+    int port_ = 0;
+};
+
+}  // namespace support

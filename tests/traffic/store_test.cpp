@@ -2,6 +2,7 @@
 
 #include "tests/traffic/traffic_records.h"
 #include "traffic/row_text.h"
+#include "traffic/shown_rows.h"
 
 using namespace traffic_test;
 
@@ -166,3 +167,47 @@ TEST(TrafficMemory, ThreeByteRepliesStayWithinTwiceTheirBytesAndSixteenPerRow) {
 }
 
 }  // namespace
+
+// Every kind (the links' notices beside the messages) and every camera of a chain go into the
+// key and come out of it unchanged, and filters by kind and camera tell them apart.
+TEST(TrafficStore, EveryKindAndCameraSurvivesTheKey) {
+    for (int kind = 0; kind < feed::kKindCount; ++kind)
+        for (int camera = 0; camera <= 7; ++camera)
+            for (auto direction : {visca::Direction::ToCamera, visca::Direction::FromCamera}) {
+                const std::uint8_t key =
+                    traffic::makeKey(direction, static_cast<feed::Kind>(kind), camera);
+                EXPECT_EQ(traffic::keyKind(key), kind);
+                EXPECT_EQ(traffic::keyCamera(key), camera);
+                EXPECT_EQ(key & 1, direction == visca::Direction::FromCamera ? 1 : 0);
+                traffic::Filter only;
+                only.kinds = static_cast<std::uint16_t>(1u << kind);
+                only.cameras = static_cast<std::uint16_t>(1u << camera);
+                EXPECT_TRUE(only.passes(key));
+                only.kinds = static_cast<std::uint16_t>(~(1u << kind));
+                EXPECT_FALSE(only.passes(key));
+            }
+}
+
+TEST(TrafficStore, ANoticeKeepsItsTextAndLinkWithoutBytes) {
+    traffic::Store store;
+    publish(store, {{kSent, {0x81, 0x09, 0x04, 0x47, 0xFF}, 5}});
+    feed::Record notice;
+    notice.timeUs = 6;
+    notice.direction = visca::Direction::FromCamera;
+    notice.link = 257;
+    notice.kind = feed::Kind::Notice;
+    const std::string text = "udp:127.0.0.1:52381: reply with repeated sequence number 4: dropped";
+    notice.decoded = text;
+    store.append(notice);
+    ASSERT_EQ(store.size(), 2u);
+    const traffic::Row row = store.row(1);
+    EXPECT_EQ(row.kind, feed::Kind::Notice);
+    EXPECT_EQ(row.link, 257);
+    EXPECT_TRUE(row.bytes.empty());
+    ASSERT_NE(row.text, nullptr);
+    EXPECT_EQ(*row.text, text);
+    EXPECT_STREQ(feed::kindName(row.kind), "notice");
+    traffic::RowText rowText;
+    EXPECT_EQ(rowText.meaning(row), text);
+    EXPECT_EQ(store.row(0).kind, feed::Kind::Inquiry);
+}

@@ -29,6 +29,23 @@ void publishNotice(int link, const std::string &text) {
 
 namespace {
 
+// Before a frame goes out, replies the line still holds are dropped unread, as they always
+// were. The feed reads them first: a test that writes without reading in between (the iris
+// sweep) still has its cameras' answers counted, while the message log and the reply buffer
+// see nothing of them, as before.
+void feedHeldReplies(int port) {
+    std::uint8_t held[4096];  // more than a line at 115200 baud holds between two frames
+    int got = 0;
+    for (int waiting = GetInQLen(port); waiting > 0 && got < static_cast<int>(sizeof held);
+         waiting = GetInQLen(port)) {
+        const int n = ComRd(port, reinterpret_cast<char *>(held + got),
+                            std::min(waiting, static_cast<int>(sizeof held) - got));
+        if (n <= 0) break;
+        got += n;
+    }
+    if (got > 0) session().tap.discarded(port, {held, static_cast<size_t>(got)}, wireTimeUs());
+}
+
 class SerialLink final : public protocol::Link {
 public:
     int port() const override { return targetPort(); }
@@ -36,7 +53,7 @@ public:
 
     int write(std::span<const std::uint8_t> bytes) override {
         const int port = targetPort();
-        if (GetInQLen(port) > 0) session().tap.discarded(port);
+        feedHeldReplies(port);
         FlushInQ(port);
         FlushOutQ(port);
         const int length = static_cast<int>(bytes.size());

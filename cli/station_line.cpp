@@ -175,8 +175,15 @@ private:
 }  // namespace
 
 bool StationLine::write(std::span<const std::uint8_t> frame, std::string &error) {
+    // What the line still holds is dropped unread, as the window's run-in does; the feed
+    // reads it first, so a camera's late answer is still counted.
+    std::uint8_t held[4096];
+    long got = 0;
+    for (long n; got < static_cast<long>(sizeof held) &&
+                 (n = readBytes(held + got, static_cast<long>(sizeof held) - got)) > 0;)
+        got += n;
     discardInput();
-    tap_.discarded(kLink);
+    tap_.discarded(kLink, {held, static_cast<std::size_t>(got)}, clock().nowUs());
     if (!writeBytes(frame, error)) return false;
     tap_.sent(kLink, frame, clock().nowUs());
     return true;

@@ -156,7 +156,13 @@ void Tap::traced(int link, const char *title, TraceLayout layout,
     lines_.publish({LineEvent::What::Trace, stamp(timeUs), link, bytes, title, layout});
 }
 
-void Tap::discarded(int link) {
+void Tap::discarded(int link, std::span<const std::uint8_t> bytes, std::int64_t timeUs) {
+    if (!bytes.empty()) {
+        timeUs = stamp(timeUs);
+        framer(link).feed(bytes, [&](const visca::Message &message) {
+            publish(link, visca::Direction::FromCamera, message, timeUs);
+        });
+    }
     framer(link).clear();
 }
 

@@ -43,8 +43,10 @@ public:
     void traced(int link, const char *title, TraceLayout layout,
                 std::span<const std::uint8_t> bytes, std::int64_t timeUs);
 
-    // The bytes waiting on the link were thrown away: a message begun is forgotten.
-    void discarded(int link);
+    // The bytes waiting on the link were thrown away unread: the messages among `bytes` (what
+    // was read of them on the way out) are still recorded, with no event for the log; then
+    // a message begun is forgotten.
+    void discarded(int link, std::span<const std::uint8_t> bytes = {}, std::int64_t timeUs = 0);
     // The link was opened or closed: a message begun and the inquiries waiting for their
     // answers are forgotten; the link's counts stay.
     void forget(int link);

@@ -62,7 +62,7 @@ const ControlDesc kControls[] = {
     numeric(FOCUS_RUNIN_CYCLES, "cycles", "Cycles left", nullptr, G_RUNIN, 0, 9999, 10, NumFormat::Decimal,
             "Run-in cycles still to run (decimal, 0..9999; counted down, 0 runs one cycle)"),
     timer(FOCUS_RUNIN_TIMER, "runintimer", "Focus run-in timer", CB_RunInTimer, 1000, false),
-    dimmed(text(FOCUS_RUNIN_RESULT, "result", "Recorded run", nullptr, G_RUNIN, 40,
+    dimmed(text(FOCUS_RUNIN_RESULT, "result", "Recorded focus run", nullptr, G_RUNIN, 40,
                 "The last run's state, cycles and the camera's verdict by the rules of the Run-in tab (read-only); every run goes to the results store, its JUnit, CSV and HTML reports to runin-reports beside the log")),
     dimmed(text(FOCUS_RUNIN_COUNTS, "counts", "Commands", nullptr, G_RUNIN, 48,
                 "The last run's commands: sent, acknowledged within a second, timed out, answered with an error (read-only)")),

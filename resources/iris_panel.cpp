@@ -27,7 +27,7 @@ const ControlDesc kControls[] = {
            "Ends the sweep test after the value being written and the next one"),
     dimmed(numeric(IRIS_CYCLE, "cycle", "Cycle of 100", nullptr, G_SWEEP, 0, 100, 0,
                    NumFormat::Decimal, "Cycle the running sweep test is in (decimal, 0..100; 0 before the first; read-only)")),
-    dimmed(text(IRIS_RESULT, "result", "Recorded run", nullptr, G_SWEEP, 40,
+    dimmed(text(IRIS_RESULT, "result", "Recorded sweep", nullptr, G_SWEEP, 40,
                 "The last sweep's state, cycles and the camera's verdict by the rules of the Run-in tab (read-only); every sweep goes to the results store with its account per iris value, its JUnit, CSV and HTML reports to runin-reports beside the log")),
     dimmed(text(IRIS_COUNTS, "counts", "Writes", nullptr, G_SWEEP, 48,
                 "The last sweep's register writes: sent, acknowledged within a second, timed out, answered with an error (read-only)")),

@@ -15,8 +15,8 @@ enum Group { G_PORT, G_CAMERA, G_LEDS, G_CHAIN, G_TABS, G_LOG, G_PROJECT };
 constexpr platform::GroupDesc kGroups[] = {
     {"Port",               0, 0, 1, 1, 1},
     {"Camera",             0, 1, 1, 1, 1},
-    {"Selected address",   0, 2, 1, 1, 8},
-    {"Chain commands",     0, 3, 1, 1, 3},
+    {"Selected address",   0, 2, 1, 1, 4},
+    {"Chain commands",     0, 3, 1, 1, 2},
     {"",                   1, 0, 1, 5, 1, 0},
     {"Message log (right-click to clear)", 2, 0, 1, 5, 1, 1, true},
     {"Project",            0, 4, 1, 1, 2},

@@ -16,7 +16,18 @@ struct RoomCase {
     const char *folder;
     std::vector<const char *> forbidden;  // folders whose headers the room must not include
     std::vector<const char *> exempt;     // files of the room that may (the program's main)
+    // Headers of a forbidden folder the room may include all the same: the widget-free
+    // engines a room above shares with the window (a path, or a folder ending in '/').
+    std::vector<const char *> shared = {};
 };
+
+bool isShared(const RoomCase &c, const std::string &path) {
+    for (const char *allowed : c.shared) {
+        const std::string a = allowed;
+        if (a.ends_with('/') ? path.starts_with(a) : path == a) return true;
+    }
+    return false;
+}
 
 void PrintTo(const RoomCase &c, std::ostream *os) {
     *os << c.name;
@@ -25,7 +36,7 @@ void PrintTo(const RoomCase &c, std::ostream *os) {
 // "path:line: include" for every include of a forbidden folder.
 std::vector<std::string> upwardIncludes(const RoomCase &c) {
     namespace fs = std::filesystem;
-    static const std::regex kInclude(R"(^\s*#\s*include\s*"([^/"]+)/)");
+    static const std::regex kInclude(R"re(^\s*#\s*include\s*"(([^/"]+)/[^"]*)")re");
     std::vector<std::string> found;
     for (const auto &entry :
          fs::recursive_directory_iterator(fs::path(QUELVANE_SOURCE_DIR) / c.folder)) {
@@ -39,7 +50,7 @@ std::vector<std::string> upwardIncludes(const RoomCase &c) {
             std::smatch m;
             if (!std::regex_search(line, m, kInclude)) continue;
             for (const char *folder : c.forbidden)
-                if (m[1] == folder)
+                if (m[2] == folder && !isShared(c, m[1]))
                     found.push_back(entry.path().string() + ":" + std::to_string(number) + ": " +
                                     line);
         }
@@ -71,7 +82,10 @@ INSTANTIATE_TEST_SUITE_P(Rooms, RoomArrows, ::testing::Values(
                                       "resources", "sim", "feed", "cli"},                 {}},
     RoomCase{"Net",      "net",      {"app", "protocol", "panels", "burnin", "projects",
                                       "resources", "sim", "feed", "cli", "station"},      {}},
-    RoomCase{"Cli",      "cli",      {"app", "panels", "burnin", "projects", "resources"}, {}},
+    RoomCase{"Cli",      "cli",      {"app", "panels", "burnin", "projects", "resources"}, {},
+             {"app/pure/", "projects/pure/", "burnin/runin_plan.h", "burnin/runin_run.h",
+              "burnin/run_clock.h", "burnin/run_hand_over.h", "projects/project_edit.h",
+              "projects/project_report.h", "projects/project_steps.h"}},
     RoomCase{"Visca",    "visca",    {"app", "protocol", "panels", "burnin", "projects",
                                       "resources", "platform", "sim", "feed"},            {}}),
     [](const auto &info) { return std::string(info.param.name); });

@@ -4,6 +4,7 @@
 #include "tests/support/app_fixture.h"
 
 #include "app/quelvane.h"
+#include "app/session.h"
 #include "platform/rs232.h"
 
 namespace {
@@ -76,9 +77,15 @@ namespace {
 
 class SenderQueues : public support::AppFixture {};
 
-// The input queue is discarded before each write: reply bytes not yet read are lost.
+// The input queue is discarded before each write: reply bytes not yet read never reach the
+// message log or the reply buffer. The feed still records the replies among them, so a test
+// that writes back to back has its camera's answers counted.
 TEST_F(SenderQueues, DiscardUnreadRepliesButNeverAnEarlierFrame) {
     connect();
+    std::vector<std::string> heard;  // replies the feed recorded, in hex
+    const int feedId = session().feed.subscribe([&heard](const feed::Record &r) {
+        if (r.direction == visca::Direction::FromCamera) heard.push_back(support::hexOf({r.bytes.begin(), r.bytes.end()}));
+    });
     reply(hex("90 41 FF"));
     // Wait for the bytes without processing events, so the receiver does not read them.
     for (int i = 0; i < 2000 && GetInQLen(ComPort) < 3; ++i) usleep(1000);
@@ -94,7 +101,9 @@ TEST_F(SenderQueues, DiscardUnreadRepliesButNeverAnEarlierFrame) {
     SetCommand(second);  // back to back: the far end reads only afterwards
     EXPECT_EQ(support::hexOf(sent(12)), "81 01 04 07 02 FF 81 01 04 07 03 FF");
     settle(50);
+    session().feed.unsubscribe(feedId);
     EXPECT_EQ(log().find("90 41 FF"), std::string::npos) << log();
+    EXPECT_EQ(heard, std::vector<std::string>{"90 41 FF"});
 }
 
 }  // namespace

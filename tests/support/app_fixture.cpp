@@ -16,6 +16,7 @@
 #include "app/quelvane.h"
 #include "app/reply_receiver.h"
 #include "app/session.h"
+#include "burnin/runin_recording.h"
 #include "platform/rs232.h"
 #include "platform/ui.h"
 #include "platform/ui_registry.h"
@@ -188,6 +189,9 @@ void AppFixture::TearDown() {
     platform::setDelayHandler(nullptr);
     platform::clearPortMap();
     pty_.reset();
+    // The results store's thread ends before the folder its store is in goes; the test
+    // program's application is never destroyed, so its exit routines would not end it.
+    burnin::closeRecorder();
     std::filesystem::current_path(oldDir_);
     std::error_code ignored;
     std::filesystem::remove_all(workDir_, ignored);

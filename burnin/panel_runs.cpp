@@ -105,6 +105,7 @@ void panelRunProgress(PanelTest test) {
     if (!run) return;
     run->poll();
     recordProgress(*run);
+    show(test, *run);  // the panel's lines follow the run, not only its start and end
 }
 
 void endPanelRun(PanelTest test, results::RunState state) {

@@ -180,6 +180,10 @@ TEST_F(PanelRuns, FocusRunInSwitchedOffEndsItsRunStopped) {
     SetCtrlVal(focus_, FOCUS_RUNIN_CYCLES, 5);
     operate(focus_, FOCUS_RUNIN, 1);
     focusTicks(3, 2);
+    EXPECT_EQ(text(focus_, FOCUS_RUNIN_RESULT), "running, 0 cycles, passed");
+    // As the third tick left it: its command sent, the answer still to come.
+    EXPECT_EQ(text(focus_, FOCUS_RUNIN_COUNTS), "3 sent, 2 ack, 0 time-outs, 0 errors")
+        << "the lines follow the run while it goes";
     operate(focus_, FOCUS_RUNIN, 0);
     ASSERT_EQ(burnin::activePanelRun(burnin::PanelTest::FocusRunIn), nullptr);
     const auto kept = stored(burnin::PanelTest::FocusRunIn);

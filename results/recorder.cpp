@@ -139,13 +139,14 @@ bool Recorder::flush(int timeoutMs) {
     std::unique_lock lock(mutex_);
     urgent_ = true;
     wake_.notify_all();
-    const auto allWritten = [&] {
-        for (const auto &[id, pending] : runs_) {
-            if (pending.written != pending.version) return false;
-        }
-        return true;
-    };
-    return done_.wait_for(lock, std::chrono::milliseconds(timeoutMs), allWritten);
+    return done_.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                          [this] { return allWritten(); });
+}
+
+bool Recorder::allWritten() const {
+    for (const auto &[id, pending] : runs_)
+        if (pending.written != pending.version) return false;
+    return true;
 }
 
 bool Recorder::writing() const {
@@ -269,7 +270,8 @@ void Recorder::run() {
         const bool written = attempt(store);
         std::unique_lock lock(mutex_);
         done_.notify_all();
-        if (stopping_ && (written || --triesLeftAtStop == 0)) break;
+        // At the close, what was handed over while the last write went on is written too.
+        if (stopping_ && (written ? allWritten() : --triesLeftAtStop == 0)) break;
         wake_.wait_for(lock, kWriteEvery, [&] { return urgent_ || (stopping_ && written); });
         urgent_ = false;
     }

@@ -86,6 +86,8 @@ private:
     void open(std::unique_ptr<Store> &store);
     bool attempt(std::unique_ptr<Store> &store);
     bool writeOnce(Store &store);
+    // Whether every change handed over is written; called with the mutex held.
+    bool allWritten() const;
     void noteFailure(const std::string &why);
     void touch(Pending &pending);
 

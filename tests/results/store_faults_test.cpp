@@ -169,4 +169,37 @@ TEST(RecorderOpening, AFolderNotThereYetIsWrittenOnceItIs) {
     ASSERT_TRUE(store.loadRun(id).has_value()) << store.error();
 }
 
+// What is handed over while a write is under way is written before the recorder closes:
+// the run's last counts and its end state are never left behind at a program's end.
+TEST(RecorderClosing, WritesWhatCameWhileTheLastWriteWentOn) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string location = dir.filePath(QStringLiteral("results.sqlite")).toStdString();
+    std::vector<Tally> cameras = sampleCameras(1);
+    for (int round = 1; round <= 30; ++round) {
+        std::int64_t id = 0;
+        {
+            results::Recorder recorder(location);
+            id = recorder.begin(sampleInfo(), cameras);
+            // Keep the writer busy, then hand over the last counts and the end at once.
+            for (int i = 0; i < round % 5; ++i) {
+                cameras[0].sent(i);
+                recorder.update(id, cameras);
+                recorder.setState(id, RunState::Running);
+            }
+            cameras[0].sent(round);
+            recorder.update(id, cameras);
+            recorder.progress(id, round, round);
+            recorder.end(id, RunState::Finished, "");
+        }
+        results::Store store(location);
+        const auto kept = store.loadRun(id);
+        ASSERT_TRUE(kept.has_value()) << store.error();
+        EXPECT_EQ(kept->info.state, RunState::Finished) << "round " << round;
+        EXPECT_EQ(kept->info.cycles, round) << "round " << round;
+        EXPECT_EQ(kept->cameras.at(0).counters().sent, cameras[0].counters().sent)
+            << "round " << round;
+    }
+}
+
 }  // namespace

@@ -85,6 +85,15 @@ protected:
         commit(panel(PANEL_INQUIRY), INQ_ZOOM_POS);
         return driver;
     }
+    // Port 1 on `camera`, asked the zoom position: the reset of the sequence numbers and the
+    // inquiry have reached it.
+    void inquireOfAUdpCamera(support::FakeUdpCamera &camera) {
+        platform::mapPortToDevice(1, camera.deviceName());
+        connect();
+        ASSERT_TRUE(camera.receive().has_value());  // the reset of the sequence numbers
+        commit(panel(PANEL_INQUIRY), INQ_ZOOM_POS);
+        ASSERT_TRUE(camera.receive().has_value());  // sequence number 0
+    }
     bool logHas(const std::string &text) {
         return waitFor([&] { return log().find(text) != std::string::npos; }, 5000);
     }
@@ -92,11 +101,7 @@ protected:
 
 TEST_F(NetworkLinkFaults, ABadDatagramIsToldInTheLogAndTheReplyStillArrives) {
     support::FakeUdpCamera camera;
-    platform::mapPortToDevice(1, camera.deviceName());
-    connect();
-    ASSERT_TRUE(camera.receive().has_value());  // the reset of the sequence numbers
-    commit(panel(PANEL_INQUIRY), INQ_ZOOM_POS);
-    ASSERT_TRUE(camera.receive().has_value());
+    ASSERT_NO_FATAL_FAILURE(inquireOfAUdpCamera(camera));
     camera.send(support::hex("01 11 00 09 00 00 00 00 90 50"));
     camera.send(support::hex("01 11 00 07 00 00 00 00 90 50 00 00 00 00 FF"));
     ASSERT_TRUE(
@@ -189,11 +194,7 @@ class NetworkBadDatagrams : public NetworkNotices,
 
 TEST_P(NetworkBadDatagrams, AreTrafficRowsOfKindNotice) {
     support::FakeUdpCamera camera;
-    platform::mapPortToDevice(1, camera.deviceName());
-    connect();
-    ASSERT_TRUE(camera.receive().has_value());  // the reset of the sequence numbers
-    commit(panel(PANEL_INQUIRY), INQ_ZOOM_POS);
-    ASSERT_TRUE(camera.receive().has_value());  // sequence number 0
+    ASSERT_NO_FATAL_FAILURE(inquireOfAUdpCamera(camera));
     camera.send(support::hex("01 11 00 07 00 00 00 00 90 50 00 00 00 00 FF"));
     camera.send(support::hex(GetParam().bytes));
     EXPECT_TRUE(noticeShown(camera.deviceName() + ": " + GetParam().notice)) << log();

@@ -18,7 +18,9 @@ constexpr int kQueueSize = 1024;
 constexpr double kTimeoutSeconds = 1.0;
 constexpr int kEventCharacter = 13;
 
-LinkBook &book() { return session().links; }
+LinkBook &book() {
+    return session().links;
+}
 
 void forget(int port) {
     auto &open = book().open;
@@ -39,7 +41,8 @@ const ExtraLink *LinkBook::find(int port) const {
 
 int LinkBook::nextPort() const {
     int port = kFirstPort;
-    while (find(port)) ++port;
+    while (find(port))
+        ++port;
     return port;
 }
 
@@ -80,23 +83,37 @@ void closeExtraLinks() {
     showLinks();
 }
 
-PortChainOnly::PortChainOnly() { ++book().portChainOnly; }
-PortChainOnly::~PortChainOnly() { --book().portChainOnly; }
+PortChainOnly::PortChainOnly(int port) : before_(book().pinnedPort) {
+    book().pinnedPort = port;
+}
+PortChainOnly::~PortChainOnly() {
+    book().pinnedPort = before_;
+}
+
+int chainPort() {
+    return book().pinnedPort > 0 ? book().pinnedPort : ComPort;
+}
 
 namespace {
 
-bool chosenLinkUsed() {
-    return book().portChainOnly == 0 && book().find(book().selected) != nullptr;
+// The further link the senders use now, 0 for the main port: the held one (even when it has
+// closed meanwhile: its camera's frames must not go to the main port's chain), else the
+// chosen one while it is open.
+int linkUsed() {
+    if (book().pinnedPort >= 0) return book().pinnedPort;
+    return book().find(book().selected) != nullptr ? book().selected : LinkBook::kMain;
 }
 
 }  // namespace
 
 int targetPort() {
-    return chosenLinkUsed() ? book().selected : ComPort;
+    const int link = linkUsed();
+    return link != LinkBook::kMain ? link : ComPort;
 }
 
 bool targetOpen() {
-    if (chosenLinkUsed()) return GetInQLen(book().selected) >= 0;
+    const int link = linkUsed();
+    if (link != LinkBook::kMain) return GetInQLen(link) >= 0;
     return ConnectStatus == 1;
 }
 

@@ -21,7 +21,9 @@ public:
 
     std::vector<ExtraLink> open;  // in the order they were opened
     int selected = kMain;         // the port of the link the panels use
-    int portChainOnly = 0;        // > 0: a run of the port's chain sends there, whatever is chosen
+    // While a run of a chain goes on, the port it sends to, whatever is chosen: 0 the main
+    // port, else a further link's; -1 when no run holds one.
+    int pinnedPort = -1;
     std::map<int, std::string> names;  // every extra link opened since start, by port
 
     const ExtraLink *find(int port) const;
@@ -37,14 +39,20 @@ void closeExtraLinks();
 // The port the panels send to: the chosen link while it is open, else the main port.
 int targetPort();
 
-// While one lives, the senders write to the main port whatever link is chosen: the run-in of
-// the port's chain reads its replies from that port alone.
+// While one lives, the senders write to the main port (or to the further link `port`)
+// whatever link is chosen: a run-in of a chain reads its replies from that port alone.
+// The innermost one holds.
 struct PortChainOnly {
-    PortChainOnly();
+    explicit PortChainOnly(int port = LinkBook::kMain);
     ~PortChainOnly();
     PortChainOnly(const PortChainOnly &) = delete;
     PortChainOnly &operator=(const PortChainOnly &) = delete;
+
+private:
+    int before_;
 };
+// The port a run of a chain sends to and reads from: the one held (above), else the main port.
+int chainPort();
 // Whether the panels may send now: the chosen link is open (the main port: connected).
 bool targetOpen();
 // How the traffic view and the log name a link: the device of a further link, "port N" for

@@ -17,7 +17,7 @@ bool isAcknowledgeKind(std::uint8_t kind) {
 
 }  // namespace
 
-CommandWatch::CommandWatch(std::vector<results::Tally> &tallies, std::int64_t budgetUs)
+CommandWatch::CommandWatch(std::span<results::Tally> tallies, std::int64_t budgetUs)
     : tallies_(tallies), pending_(tallies.size()), budgetUs_(budgetUs) {}
 
 results::Tally *CommandWatch::tally(int address) {

@@ -33,7 +33,7 @@ namespace burnin {
 class CommandWatch final : public ReplyWatch {
 public:
     // tallies[address - 1] is camera `address`'s; `budgetUs` is a command's reply budget.
-    CommandWatch(std::vector<results::Tally> &tallies, std::int64_t budgetUs);
+    CommandWatch(std::span<results::Tally> tallies, std::int64_t budgetUs);
 
     void sent(int address, std::span<const std::uint8_t> frame, std::int64_t nowUs) override;
     void received(const feed::Record &record, std::uint64_t droppedBytes,
@@ -54,7 +54,7 @@ private:
     void judge(int address, std::int64_t nowUs);
     void takeReply(int camera, const feed::Record &record, std::int64_t nowUs);
 
-    std::vector<results::Tally> &tallies_;
+    std::span<results::Tally> tallies_;
     std::vector<Pending> pending_;
     std::int64_t budgetUs_;
     int waiting_ = 0;  // the camera whose wait is open

@@ -25,7 +25,7 @@ bool failsAfterAcknowledge(const QueuedWatch::Queued &q, int socket) {
 
 }  // namespace
 
-QueuedWatch::QueuedWatch(std::vector<results::Tally> &tallies, std::int64_t budgetUs)
+QueuedWatch::QueuedWatch(std::span<results::Tally> tallies, std::int64_t budgetUs)
     : tallies_(tallies), queues_(tallies.size()), budgetUs_(budgetUs) {}
 
 int QueuedWatch::placeOf(int address) const {

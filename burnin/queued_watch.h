@@ -12,6 +12,7 @@
 // of a step are counted for it as well, camera by camera.
 #pragma once
 #include <cstdint>
+#include <span>
 #include <deque>
 #include <map>
 #include <utility>
@@ -27,7 +28,7 @@ namespace burnin {
 class QueuedWatch final : public ReplyWatch {
 public:
     // The tallies' units name the cameras (by address); `budgetUs` is a command's reply budget.
-    QueuedWatch(std::vector<results::Tally> &tallies, std::int64_t budgetUs);
+    QueuedWatch(std::span<results::Tally> tallies, std::int64_t budgetUs);
 
     void sent(int address, std::span<const std::uint8_t> frame, std::int64_t nowUs) override;
     void received(const feed::Record &record, std::uint64_t droppedBytes,
@@ -60,7 +61,7 @@ private:
     void wrongAddress(const feed::Record &record, std::int64_t nowUs);
     void settle(std::int64_t nowUs);
 
-    std::vector<results::Tally> &tallies_;
+    std::span<results::Tally> tallies_;
     std::vector<std::deque<Queued>> queues_;
     std::map<StepKey, results::Tally> steps_;
     std::int64_t budgetUs_;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "app/link_book.h"
 #include "app/quelvane.h"
@@ -41,11 +42,14 @@ enum class Pump { EventsOnly, DrawAndEvents };
 // that did not come back): the remaining cameras get nothing.
 bool passEnded = false;
 
+// The place in the recorded run's links of the link the pass goes over (0: the main port).
+int passLink = 0;
+
 // Arms the raw reply collector and polls the receiver until it closes the wait or the
 // budget is spent; other callbacks (ticks, the receive callback, the operator) run
 // between polls. Between polls the wait ends at a quit and pauses while the port is lost.
 WaitEnd awaitReply(int budget, Pump pump, bool (*wanted)(const uint8_t *) = nullptr) {
-    const auto poll = [] { COMCallbackFunction(ComPort, LWRS_RXCHAR, nullptr); };
+    const auto poll = [] { COMCallbackFunction(chainPort(), LWRS_RXCHAR, nullptr); };
     const auto pause = [pump] {
         burnin::runClock().pause(burnin::kPollPause);
         if (pump == Pump::DrawAndEvents) ProcessDrawEvents();
@@ -58,10 +62,27 @@ WaitEnd awaitReply(int budget, Pump pump, bool (*wanted)(const uint8_t *) = null
         budget, {{u8ReplyFlag, u8ReplyBufIdx, u8ReplyBuf}, wanted, poll, pause, carryOn});
 }
 
+// A sending step: the cameras the device check counted; for a recorded run over several
+// links, the main port's cameras, then those of each further link, held to its port.
+void sendStep(int kind) {
+    const burnin::RunInRun *run = burnin::activeRun();
+    if (!run || run->links().size() < 2) {
+        RunIn_MultiMachineCmd(gs32RunIn_DevNum, kind);
+        return;
+    }
+    const std::vector<burnin::RunLink> links = run->links();
+    passEnded = false;
+    for (std::size_t i = 0; i < links.size() && !passEnded; ++i) {
+        const PortChainOnly held(i == 0 ? LinkBook::kMain : links[i].port);
+        passLink = static_cast<int>(i);
+        RunIn_MultiMachineCmd(links[i].cameras, kind);
+    }
+    passLink = 0;
+}
+
 void runStep() {
     const burnin::RunInStep &step = burnin::runInStep(gs32_RunInStep);
-    if (burnin::sendsOnTick(step, gs32_RunInStepTicks))
-        RunIn_MultiMachineCmd(gs32RunIn_DevNum, step.kind);
+    if (burnin::sendsOnTick(step, gs32_RunInStepTicks)) sendStep(step.kind);
     burnin::endOfTick(step, gs32_RunInStep, gs32_RunInStepTicks);
 }
 
@@ -73,14 +94,20 @@ int RunIn_ChkDevices(int, int, int, void *, int, int) {
         MessagePopup(kPortNotConnectTitle, kPortNotConnectText);
         return 0;
     }
-    sendAddressSet();
-    WaitEnd end = awaitReply(burnin::kCheckPolls, Pump::EventsOnly, burnin::isAddressSetReply);
+    const int counted = RunIn_CheckChain();
     if (platform::quitRequested()) return 0;
     // A failed check counts no camera: the run-in must not go on driving the cameras of
     // an earlier check that the chain no longer answers for.
-    gs32RunIn_DevNum = burnin::logDeviceCheck(end);
+    gs32RunIn_DevNum = counted;
     SetCtrlVal(FindPanel(PANEL_RUNIN), RUNIN_COUNT, gs32RunIn_DevNum);
     return 0;
+}
+
+int RunIn_CheckChain() {
+    sendAddressSet();
+    WaitEnd end = awaitReply(burnin::kCheckPolls, Pump::EventsOnly, burnin::isAddressSetReply);
+    if (platform::quitRequested()) return 0;
+    return burnin::logDeviceCheck(end);
 }
 
 int RunIn_ChkDevicesButton(int panel, int control, int event, void *data, int data1, int data2) {
@@ -134,7 +161,7 @@ void RunIn_SetPanTiltCommand(CommandFrame &frame, int address, int pollCount) {
     const int length = burnin::panTiltFrame(address, frame.data, frame.length, bytes);
     writeFrame(bytes, length);
     if (burnin::RunInRun *run = burnin::activeRun())
-        run->sent(address, {bytes, static_cast<size_t>(length)});
+        run->sent(address, {bytes, static_cast<size_t>(length)}, passLink);
     RunIn_ReplyChk(pollCount, address);
     logFrame(kSetCommandTitle, bytes, length);
 }
@@ -146,7 +173,7 @@ int RunIn_ReplyChk(int pollCount, int address) {
     burnin::logCommandVerdict(end, expected);
     if (burnin::RunInRun *run = burnin::activeRun()) {
         size_t collected = u8ReplyBufIdx < sizeof u8ReplyBuf ? u8ReplyBufIdx : sizeof u8ReplyBuf;
-        run->waitEnded(address, end, {u8ReplyBuf, collected});
+        run->waitEnded(address, end, {u8ReplyBuf, collected}, passLink);
     }
     return 0;
 }

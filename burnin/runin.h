@@ -12,6 +12,10 @@ extern unsigned char gu8TimerExecFlag;  // set while a tick is handled
 constexpr const char *kTimerReentryLine =
     "\n===============  Timer is Execution !!! ===============\n";
 
+// The device check on the chain the senders are held to (app/link_book.h): sends the
+// address set, waits for its answer and logs the count; the cameras counted, 0 when the
+// check failed.
+int RunIn_CheckChain();
 int RunIn_MultiMachineCmd(int deviceCount, int kind);
 int RunIn_SendCmd(int address, int kind);
 void RunIn_SetPanTiltCommand(CommandFrame &frame, int address, int pollCount);

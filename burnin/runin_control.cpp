@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 
+#include "app/link_book.h"
 #include "app/quelvane.h"
 #include "app/reply_receiver.h"
 #include "app/session.h"
@@ -49,7 +50,7 @@ std::string ask(int address, const char *inquiry) {
         [&](const feed::Record &r) { takeIdentifyAnswer(r, address, answer); });
     sendFrame(kInquiryTitle, frame, length);
     pollUntil(
-        kIdentifyPolls, [] { COMCallbackFunction(ComPort, LWRS_RXCHAR, nullptr); },
+        kIdentifyPolls, [] { COMCallbackFunction(chainPort(), LWRS_RXCHAR, nullptr); },
         [&] { return !answer.empty(); },
         [] {
             runClock().pause(kPollPause);
@@ -67,7 +68,7 @@ RunFeed sessionFeed() {
 
 results::Unit identifyCamera(int address) {
     results::Unit unit;
-    unit.link = platform::portDevice(ComPort);
+    unit.link = platform::portDevice(chainPort());
     unit.address = address;
     unit.version = ask(address, "version");
     unit.id = ask(address, "camera-id");
@@ -105,14 +106,53 @@ void go(std::unique_ptr<RunInRun> run) {
 
 }  // namespace
 
+namespace {
+
+void identifyCameras(int cameras, std::vector<results::Unit> &units) {
+    for (int address = 1; address <= cameras; ++address)
+        units.push_back(identifyCamera(address));
+}
+
+// The further links' device checks and identities, each held to its link; false and `why`
+// when a link's check counted no camera.
+bool addFurtherLinks(std::vector<RunLink> &links, std::vector<results::Unit> &units,
+                     std::string &why) {
+    const std::vector<ExtraLink> open = session().links.open;
+    for (const ExtraLink &link : open) {
+        const PortChainOnly held(link.port);
+        const int cameras = RunIn_CheckChain();
+        if (platform::quitRequested()) return false;
+        if (cameras < 1) {
+            why = "No camera on link " + std::to_string(link.port) + " (" + link.device +
+                  ") answered the device check; the run did not start.";
+            return false;
+        }
+        identifyCameras(cameras, units);
+        links.push_back({sessionFeed(), link.port, cameras});
+    }
+    return true;
+}
+
+}  // namespace
+
 bool startRunIn(const RunSettings &settings, std::string &why) {
     const int cameras = checkDevices(why);
     if (cameras < 1) return false;
     std::vector<results::Unit> units;
-    for (int address = 1; address <= cameras; ++address)
-        units.push_back(identifyCamera(address));
-    auto run = std::make_unique<RunInRun>(settings.end, settings.rules, std::move(units),
-                                          runClock(), kReplyBudgetUs);
+    {
+        const PortChainOnly held;
+        identifyCameras(cameras, units);
+    }
+    std::unique_ptr<RunInRun> run;
+    if (settings.everyLink && !session().links.open.empty()) {
+        std::vector<RunLink> links{{sessionFeed(), ComPort, cameras}};
+        if (!addFurtherLinks(links, units, why)) return false;
+        run = std::make_unique<RunInRun>(settings.end, settings.rules, std::move(units), runClock(),
+                                         kReplyBudgetUs, std::move(links));
+    } else {
+        run = std::make_unique<RunInRun>(settings.end, settings.rules, std::move(units), runClock(),
+                                         kReplyBudgetUs);
+    }
     recordStart(*run);
     go(std::move(run));
     return true;
@@ -123,6 +163,13 @@ bool resumeRunIn(std::string &why) {
         why = "No interrupted run to resume.";
         return false;
     }
+    for (const results::Tally &t : interrupted()->cameras)
+        if (t.unit().link != interrupted()->cameras.front().unit().link) {
+            why =
+                "The interrupted run went over several links; it cannot be resumed. Start a "
+                "new run.";
+            return false;
+        }
     const int cameras = checkDevices(why);
     if (cameras < 1) return false;
     if (cameras != static_cast<int>(interrupted()->cameras.size())) {

@@ -13,10 +13,13 @@ namespace burnin {
 struct RunSettings {
     EndCondition end;
     results::VerdictRules rules;
+    // The cameras of every link open beside the main port too (network cameras, further
+    // chains), each link with a device check of its own.
+    bool everyLink = false;
 };
 
 // The device check and the cameras' identities; false and `why` (one line) when no camera
-// answered. Needs the port open.
+// answered (on any link the run goes over). Needs the port open.
 bool startRunIn(const RunSettings &settings, std::string &why);
 // Goes on with the interrupted run shown (see showInterruptedRunIn): the device check must
 // count the cameras it had; false and `why` otherwise.
@@ -43,8 +46,8 @@ struct RunInListener {
 };
 void setRunInListener(RunInListener listener);
 
-// The version and camera-ID inquiries of one camera, waited for a few polls each; "" for
-// what it does not answer.
+// The version and camera-ID inquiries of one camera of the chain the senders are held to,
+// waited for a few polls each; "" for what it does not answer.
 results::Unit identifyCamera(int address);
 
 }  // namespace burnin

@@ -74,7 +74,8 @@ void drawRunInPictures(int panel) {
             continue;
         }
         const results::Tally &tally = run->tallies()[static_cast<std::size_t>(camera)];
-        const std::string subject = "Camera " + std::to_string(tally.unit().address);
+        std::string subject = "Camera " + std::to_string(tally.unit().address);
+        if (run->links().size() > 1) subject += " on " + tally.unit().link;
         SetCtrlPicture(panel, kind.control,
                        results::pictureOf(kind.figure(tally, width, height, subject)));
     }

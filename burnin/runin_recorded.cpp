@@ -24,7 +24,7 @@ constexpr std::int64_t kUsPerUnit[] = {60'000'000LL, 3'600'000'000LL, 86'400'000
 // Controls fixed while a run goes on: what it ends at and how it judges.
 constexpr int kSettingControls[] = {RUNIN_END,        RUNIN_DURATION,   RUNIN_DURATION_UNIT,
                                     RUNIN_CYCLES,     RUNIN_FAIL_ERROR, RUNIN_MAX_TIMEOUTS,
-                                    RUNIN_FAIL_WRONG, RUNIN_START};
+                                    RUNIN_FAIL_WRONG, RUNIN_EVERY_LINK, RUNIN_START};
 
 int runInPanel() {
     return FindPanel(PANEL_RUNIN);
@@ -57,6 +57,7 @@ burnin::RunSettings readSettings() {
     s.rules.maxTimeoutsPerThousand = value(RUNIN_MAX_TIMEOUTS);
     s.rules.failOnWrongAddress = value(RUNIN_FAIL_WRONG) != 0;
     s.rules.failOnUnconfirmedMove = false;  // the run-in asks no position back
+    s.everyLink = value(RUNIN_EVERY_LINK) != 0;
     return s;
 }
 

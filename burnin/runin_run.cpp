@@ -1,5 +1,6 @@
 #include "burnin/runin_run.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
@@ -25,14 +26,6 @@ std::vector<results::Tally> talliesOf(std::vector<results::Unit> units,
     for (results::Unit &unit : units)
         tallies.emplace_back(std::move(unit), rules);
     return tallies;
-}
-
-std::unique_ptr<ReplyWatch> watchOf(bool waits, std::vector<results::Tally> &tallies,
-                                    std::int64_t budgetUs, QueuedWatch *&queued) {
-    if (waits) return std::make_unique<CommandWatch>(tallies, budgetUs);
-    auto watch = std::make_unique<QueuedWatch>(tallies, budgetUs);
-    queued = watch.get();
-    return watch;
 }
 
 }  // namespace
@@ -92,18 +85,31 @@ std::string utcNow() {
 }
 
 RunInRun::RunInRun(EndCondition end, results::VerdictRules rules, std::vector<results::Unit> units,
-                   RunClock &clock, std::int64_t replyBudgetUs, const RunKind &kind,
-                   RunFeed feed)
+                   RunClock &clock, std::int64_t replyBudgetUs, const RunKind &kind, RunFeed feed)
     : end_(end),
       rules_(rules),
       clock_(clock),
       tallies_(talliesOf(std::move(units), rules)),
       failedSeen_(tallies_.size(), false),
       kind_(kind.name),
-      watch_(watchOf(kind.waits, tallies_, replyBudgetUs, queued_)),
+      links_{{feed, 0, static_cast<int>(tallies_.size())}},
       startUs_(clock.nowUs()),
       started_(utcNow()) {
-    listen(feed);
+    watch(kind.waits, replyBudgetUs);
+}
+
+RunInRun::RunInRun(EndCondition end, results::VerdictRules rules, std::vector<results::Unit> units,
+                   RunClock &clock, std::int64_t replyBudgetUs, std::vector<RunLink> links)
+    : end_(end),
+      rules_(rules),
+      clock_(clock),
+      tallies_(talliesOf(std::move(units), rules)),
+      failedSeen_(tallies_.size(), false),
+      kind_(kRunInKind.name),
+      links_(std::move(links)),
+      startUs_(clock.nowUs()),
+      started_(utcNow()) {
+    watch(kRunInKind.waits, replyBudgetUs);
 }
 
 RunInRun::RunInRun(results::StoredRun stored, RunClock &clock, std::int64_t replyBudgetUs,
@@ -114,14 +120,40 @@ RunInRun::RunInRun(results::StoredRun stored, RunClock &clock, std::int64_t repl
       tallies_(std::move(stored.cameras)),
       failedSeen_(tallies_.size(), false),
       kind_(stored.info.kind.empty() ? kRunInKind.name : stored.info.kind),
-      watch_(watchOf(kind_ == kRunInKind.name, tallies_, replyBudgetUs, queued_)),
+      links_{{feed, 0, static_cast<int>(tallies_.size())}},
       startUs_(clock.nowUs() - static_cast<std::int64_t>(stored.info.elapsedSeconds * 1e6)),
       cycles_(stored.info.cycles),
       storeId_(stored.info.id),
       started_(stored.info.started) {
     for (std::size_t i = 0; i < tallies_.size(); ++i)
         failedSeen_[i] = tallies_[i].failed();
-    listen(feed);
+    watch(kind_ == kRunInKind.name, replyBudgetUs);
+}
+
+// A watch for each link over its cameras' tallies (a link that claims more cameras than
+// the run has units gets what is left), each hearing its link's records.
+void RunInRun::watch(bool waits, std::int64_t replyBudgetUs) {
+    std::size_t first = 0;
+    for (RunLink &link : links_) {
+        const std::size_t count =
+            std::min(static_cast<std::size_t>(std::max(link.cameras, 0)), tallies_.size() - first);
+        link.cameras = static_cast<int>(count);
+        const std::span<results::Tally> slice{tallies_.data() + first, count};
+        first += count;
+        if (waits) {
+            watches_.push_back(std::make_unique<CommandWatch>(slice, replyBudgetUs));
+            continue;
+        }
+        auto queued = std::make_unique<QueuedWatch>(slice, replyBudgetUs);
+        if (!queued_) queued_ = queued.get();
+        watches_.push_back(std::move(queued));
+    }
+    listen();
+}
+
+ReplyWatch *RunInRun::watchOf(int link) {
+    if (link < 0 || link >= static_cast<int>(watches_.size())) return nullptr;
+    return watches_[static_cast<std::size_t>(link)].get();
 }
 
 void RunInRun::stepWrites(std::int64_t value) {
@@ -130,40 +162,52 @@ void RunInRun::stepWrites(std::int64_t value) {
 
 void RunInRun::poll() {
     if (finished()) return;
-    watch_->expire(elapsedUs());
+    for (auto &watch : watches_)
+        watch->expire(elapsedUs());
     afterEvent();
 }
 
-void RunInRun::listen(RunFeed feed) {
-    feed_ = feed;
-    if (!feed_.records) return;
-    feedId_ = feed_.records->subscribe([this](const feed::Record &record) {
-        if (finished()) return;
-        if (record.direction == visca::Direction::ToCamera) {
-            if (!sending_ || !queued_ || record.kind != feed::Kind::Command) return;
-            watch_->sent(record.camera, record.bytes, elapsedUs());
-            afterEvent();
-            return;
+void RunInRun::listen() {
+    for (std::size_t i = 0; i < links_.size(); ++i) {
+        const RunLink &link = links_[i];
+        if (!link.feed.records) {
+            feedIds_.push_back(0);
+            continue;
         }
-        const std::uint64_t dropped = feed_.tap ? feed_.tap->counts(record.link).droppedBytes : 0;
-        watch_->received(record, dropped, elapsedUs());
-        afterEvent();
-    });
+        ReplyWatch *watch = watches_[i].get();
+        feedIds_.push_back(link.feed.records->subscribe([this, link, watch](const feed::Record &r) {
+            if (finished() || (link.port != 0 && r.link != link.port)) return;
+            if (r.direction == visca::Direction::ToCamera) {
+                if (!sending_ || !queued_ || r.kind != feed::Kind::Command) return;
+                watch->sent(r.camera, r.bytes, elapsedUs());
+                afterEvent();
+                return;
+            }
+            const std::uint64_t dropped =
+                link.feed.tap ? link.feed.tap->counts(r.link).droppedBytes : 0;
+            watch->received(r, dropped, elapsedUs());
+            afterEvent();
+        }));
+    }
 }
 
 RunInRun::~RunInRun() {
-    if (feed_.records) feed_.records->unsubscribe(feedId_);
+    for (std::size_t i = 0; i < links_.size(); ++i)
+        if (links_[i].feed.records) links_[i].feed.records->unsubscribe(feedIds_[i]);
     if (current == this) current = nullptr;
 }
 
-void RunInRun::sent(int address, std::span<const std::uint8_t> frame) {
-    if (finished()) return;
-    watch_->sent(address, frame, elapsedUs());
+void RunInRun::sent(int address, std::span<const std::uint8_t> frame, int link) {
+    ReplyWatch *watch = watchOf(link);
+    if (finished() || !watch) return;
+    watch->sent(address, frame, elapsedUs());
 }
 
-void RunInRun::waitEnded(int address, WaitEnd end, std::span<const std::uint8_t> collected) {
-    if (finished()) return;
-    watch_->waitEnded(address, end, collected, elapsedUs());
+void RunInRun::waitEnded(int address, WaitEnd end, std::span<const std::uint8_t> collected,
+                         int link) {
+    ReplyWatch *watch = watchOf(link);
+    if (finished() || !watch) return;
+    watch->waitEnded(address, end, collected, elapsedUs());
     afterEvent();
 }
 
@@ -206,7 +250,8 @@ bool RunInRun::endReached() const {
 void RunInRun::finish(results::RunState state) {
     if (finished()) return;
     if (pauseStartUs_ >= 0) portLost(false);
-    watch_->finish(elapsedUs());
+    for (auto &watch : watches_)
+        watch->finish(elapsedUs());
     afterEvent();
     endUs_ = elapsedUs();
     ended_ = utcNow();

@@ -36,6 +36,16 @@ struct RunFeed {
 // The window's feed (its session's); defined with the window's run-in.
 RunFeed sessionFeed();
 
+// One link of a run over several: where its records come from, the port number they carry
+// (0: whatever they carry) and how many cameras it holds, at addresses 1..n. The run's
+// tallies hold the first link's cameras first, then the next link's, and so on; a reply
+// counts only for a camera of the link it came over.
+struct RunLink {
+    RunFeed feed;
+    int port = 0;
+    int cameras = 0;
+};
+
 struct EndCondition {
     enum class Kind { Duration, Cycles, UntilStopped };
     Kind kind = Kind::UntilStopped;
@@ -62,6 +72,10 @@ public:
     RunInRun(EndCondition end, results::VerdictRules rules, std::vector<results::Unit> units,
              RunClock &clock, std::int64_t replyBudgetUs, const RunKind &kind = kRunInKind,
              RunFeed feed = sessionFeed());
+    // A run over the cameras of several links (a run-in of a serial chain and network
+    // cameras at once); `units` in the order of `links`.
+    RunInRun(EndCondition end, results::VerdictRules rules, std::vector<results::Unit> units,
+             RunClock &clock, std::int64_t replyBudgetUs, std::vector<RunLink> links);
     // A stored run going on: its tallies, time and cycles as the store holds them.
     RunInRun(results::StoredRun stored, RunClock &clock, std::int64_t replyBudgetUs,
              RunFeed feed = sessionFeed());
@@ -69,9 +83,10 @@ public:
     RunInRun(const RunInRun &) = delete;
     RunInRun &operator=(const RunInRun &) = delete;
 
-    // What the run-in does, told as it happens.
-    void sent(int address, std::span<const std::uint8_t> frame);
-    void waitEnded(int address, WaitEnd end, std::span<const std::uint8_t> collected);
+    // What the run-in does, told as it happens; `link` is the camera's link's place in the
+    // run's links (0 for a run over one).
+    void sent(int address, std::span<const std::uint8_t> frame, int link = 0);
+    void waitEnded(int address, WaitEnd end, std::span<const std::uint8_t> collected, int link = 0);
     void stepTaken(int from, int to);  // a cycle ends when the last step hands back to the first
     void portLost(bool lost);          // the run's time stands while the port is away
 
@@ -100,19 +115,24 @@ public:
     bool finished() const {
         return state_ != results::RunState::Running && state_ != results::RunState::Paused;
     }
-    // Cameras that have failed so far, in address order.
+    // Cameras that have failed so far.
     int failedCameras() const;
+    // The links the run goes over, one for a run over one line.
+    const std::vector<RunLink> &links() const { return links_; }
 
     // The run's id in the results store, 0 while it has none.
     std::int64_t storeId() const { return storeId_; }
     void setStoreId(std::int64_t id) { storeId_ = id; }
 
-    // Called once for each camera at its first failure.
-    std::function<void(int address)> onFirstFailure;
+    // Called once for each camera at its first failure, with its place in the tallies
+    // (1-based: its address on a run over one chain).
+    std::function<void(int camera)> onFirstFailure;
 
 private:
     void afterEvent();
-    void listen(RunFeed feed);
+    void watch(bool waits, std::int64_t replyBudgetUs);
+    void listen();
+    ReplyWatch *watchOf(int link);
 
     EndCondition end_;
     results::VerdictRules rules_;
@@ -121,10 +141,10 @@ private:
     std::vector<bool> failedSeen_;
     std::string kind_;
     QueuedWatch *queued_ = nullptr;  // the watch, when the test does not wait
-    std::unique_ptr<ReplyWatch> watch_;
+    std::vector<RunLink> links_;
+    std::vector<std::unique_ptr<ReplyWatch>> watches_;  // one a link, over its tallies
+    std::vector<int> feedIds_;
     bool sending_ = false;
-    RunFeed feed_;
-    int feedId_ = 0;
     std::int64_t startUs_ = 0;
     std::int64_t pausedUs_ = 0;
     std::int64_t pauseStartUs_ = -1;

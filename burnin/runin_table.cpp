@@ -1,6 +1,7 @@
 #include "burnin/runin_table.h"
 
 #include <cstdio>
+#include <string_view>
 
 #include "burnin/runin_control.h"
 
@@ -11,6 +12,7 @@ namespace {
 // clang-format off
 constexpr platform::TableColumn kColumns[] = {
     {"Camera",         7},
+    {"Link",          20},
     {"Unit",          30},
     {"Sent",           8},
     {"Acked in time",  8},
@@ -50,6 +52,14 @@ std::string unitText(const results::Unit &unit) {
     if (!unit.version.empty()) text = "v " + packed(unit.version);
     if (!unit.id.empty()) text += (text.empty() ? "id " : " id ") + packed(unit.id);
     return text;
+}
+
+// The link's device, its end kept when it is longer than the column ("…by-id/usb-FTDI-port0").
+std::string linkText(const std::string &link) {
+    constexpr std::size_t kWidth = 20;
+    constexpr std::string_view kCut = "…";  // three bytes
+    if (link.size() <= kWidth) return link;
+    return std::string(kCut) + link.substr(link.size() - (kWidth - kCut.size()));
 }
 
 }  // namespace
@@ -99,6 +109,7 @@ std::string firstFailureText(const results::Tally &tally) {
 std::vector<std::string> resultCells(const results::Tally &tally) {
     const results::Counters &c = tally.counters();
     return {number(tally.unit().address),
+            linkText(tally.unit().link),
             unitText(tally.unit()),
             number(c.sent),
             number(c.ackInTime),

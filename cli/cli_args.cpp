@@ -85,7 +85,12 @@ const std::array<ValueOption, 20> kValueOptions = {{
     {"--junit", setPath<&Args::junit>},
     {"--golden", setPath<&Args::golden>},
     {"--snapshot", setPath<&Args::snapshot>},
-    {"--port", setPath<&Args::port>},
+    {"--port",
+     [](std::string_view v, Args &a) {
+         if (v.empty()) return false;
+         (a.port.empty() ? a.port : a.morePorts.emplace_back()) = std::string(v);
+         return true;
+     }},
     {"--simulate",
      [](std::string_view v, Args &a) {
          if (!readNumber(v, a.simulate, 1, sim::kMaxCameras)) return false;
@@ -147,10 +152,23 @@ Parsed parseArgs(const std::vector<std::string_view> &args) {
     return parsed;
 }
 
-std::string lineProblem(const Args &args) {
+std::string lineProblem(const Args &args, bool several) {
     if (!args.port.empty() && args.simulate > 0) return "give --port or --simulate, not both";
     if (args.port.empty() && args.simulate == 0) return "give --port DEVICE or --simulate N";
+    if (!several && !args.morePorts.empty()) return "give --port once";
+    const std::vector<std::string> ports = portsOf(args);
+    for (std::size_t i = 0; i < ports.size(); ++i)
+        for (std::size_t j = 0; j < i; ++j)
+            if (ports[i] == ports[j]) return "--port " + ports[i] + " is given twice";
     return "";
+}
+
+std::vector<std::string> portsOf(const Args &args) {
+    std::vector<std::string> ports;
+    if (args.port.empty()) return ports;
+    ports.push_back(args.port);
+    ports.insert(ports.end(), args.morePorts.begin(), args.morePorts.end());
+    return ports;
 }
 
 }  // namespace cli

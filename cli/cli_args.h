@@ -1,5 +1,5 @@
 // The command line of quelvane-cli's subcommands, read without touching the outside world.
-//   quelvane-cli SUBCOMMAND [--port DEVICE | --simulate N [--fault K:KIND]...] [--baud N]
+//   quelvane-cli SUBCOMMAND [--port DEVICE... | --simulate N [--fault K:KIND]...] [--baud N]
 //                [--timeout MS] [--resend-ms MS] [--camera N] [--all] [--list] [--json]
 //                [--out FILE] [--golden FILE] [--snapshot FILE] [--junit FILE] [--csv FILE]
 //                [--duration 72h | --cycles N] [--results DB] [--loops N] [--virtual-time]
@@ -24,6 +24,8 @@ inline constexpr int kDefaultTimeoutMs = 1000;
 
 struct Args {
     std::string port;        // a device path, or udp:HOST[:PORT] / tcp:HOST:PORT
+    // Further devices, when --port is given again (a run-in over several links).
+    std::vector<std::string> morePorts;
     int simulate = 0;        // cameras of the in-process chain; 0: use --port
     sim::ChainConfig chain;  // the in-process chain's settings and faults
     long baud = 9600;
@@ -59,7 +61,10 @@ struct Parsed {
 // Arguments after the subcommand's name.
 Parsed parseArgs(const std::vector<std::string_view> &args);
 
-// "" when the arguments name exactly one line (--port or --simulate), else why not.
-std::string lineProblem(const Args &args);
+// "" when the arguments name exactly one line (--port or --simulate), else why not; with
+// `several`, --port may be given more than once.
+std::string lineProblem(const Args &args, bool several = false);
+// The devices the arguments name, --port's in the order given; empty with --simulate.
+std::vector<std::string> portsOf(const Args &args);
 
 }  // namespace cli

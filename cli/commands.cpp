@@ -91,7 +91,7 @@ or missing row. Exit status 0 pass, 1 fail.
 
 const std::string kRunInHelp =
     std::string(
-        R"(Usage: quelvane-cli run-in (--port DEVICE | --simulate N [--virtual-time]) (--duration TIME | --cycles N) [options]
+        R"(Usage: quelvane-cli run-in (--port DEVICE... | --simulate N [--virtual-time]) (--duration TIME | --cycles N) [options]
 
 Runs the multi-camera pan-tilt run-in with no one at the screen, as the window's run-in
 panel runs it: the device check (address set) counts the cameras of the chain, each is
@@ -99,6 +99,10 @@ asked its version and ID, then a step a second every camera is sent the run-in's
 pan-tilt position, one camera after the other, each waiting up to 10 s for its
 acknowledge. Each camera's commands are counted and judged by the verdict rules. Prints
 one line a camera (its name, pass or fail, its first failure) and a line for the run.
+  --port DEVICE      given again, the run goes over every line named at once (a serial
+                     chain and network cameras: --port /dev/ttyUSB0 --port udp:10.0.0.7
+                     --port tcp:10.0.0.8:5678); each line has its own device check, and
+                     each step moves the cameras of the first line, then of the next
   --duration TIME    how long the run lasts on its clock: 72h, 30m, 10d, 90s
   --cycles N         how many cycles of the positions (14 steps each) the run lasts
   --results DB       also record the run in the results store: an SQLite file, or

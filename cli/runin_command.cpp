@@ -4,10 +4,14 @@
 // frames, order and waits of the window's run-in, until the end condition (a duration on
 // the run's clock or a number of cycles) or an interrupt. Each camera's tally and verdict
 // go to the results store as the run goes and to the JUnit and CSV reports at its end.
+// With --port given more than once, the run goes over every line named (a serial chain and
+// network cameras at once): each line has its device check and identities, and each tick
+// moves the cameras of the first line, then those of the next.
 #include <chrono>
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "burnin/run_hand_over.h"
 #include "burnin/runin_plan.h"
@@ -49,7 +53,7 @@ results::VerdictRules rulesOf(const Args &args) {
 std::string argumentProblem(const Args &args) {
     if ((args.cycles > 0) == (args.durationUs > 0)) return "give --duration TIME or --cycles N";
     if (!args.rest.empty()) return "unexpected argument '" + args.rest.front() + "'";
-    return lineProblem(args);
+    return lineProblem(args, true);
 }
 
 // The run-in on one line: its waits poll the line's collector and may be ended by an
@@ -91,8 +95,9 @@ public:
         return unit;
     }
 
-    // One camera's position command and the wait for its acknowledge, told to the run.
-    burnin::WaitEnd sendPosition(burnin::RunInRun &run, int address, int kind) {
+    // One camera's position command and the wait for its acknowledge, told to the run as
+    // the camera of its `link`.
+    burnin::WaitEnd sendPosition(burnin::RunInRun &run, int link, int address, int kind) {
         std::uint8_t frame[burnin::kRunInFrameSize];
         const int length = burnin::positionFrame(address, kind, frame);
         std::string error;
@@ -101,9 +106,9 @@ public:
             std::fprintf(stderr, "quelvane-cli run-in: %s\n", error.c_str());
             writeFailed_ = true;
         }
-        run.sent(address, bytes);
+        run.sent(address, bytes, link);
         const burnin::WaitEnd end = await(burnin::kCommandPolls);
-        run.waitEnded(address, end, {line_.collected(), line_.collectedCount()});
+        run.waitEnded(address, end, {line_.collected(), line_.collectedCount()}, link);
         return end;
     }
 
@@ -127,23 +132,90 @@ private:
     bool writeFailed_ = false;
 };
 
+// A line of the run: its run-in and the cameras its device check counted.
+struct RunLine {
+    std::unique_ptr<StationLine> line;
+    std::unique_ptr<StationRunIn> runIn;
+    int cameras = 0;
+};
+
+// The lines of a run, each run-in ended together.
+class RunLines {
+public:
+    std::vector<RunLine> lines;
+
+    StationLine &first() { return *lines.front().line; }
+    void interrupt() {
+        for (RunLine &l : lines)
+            l.runIn->interrupt();
+    }
+    bool stopping() const { return !lines.empty() && lines.front().runIn->stopping(); }
+    // Why a line went away, with its device when the run has several; "" while all are there.
+    std::string lost() const {
+        for (const RunLine &l : lines)
+            if (std::string why = l.line->lost(); !why.empty())
+                return lines.size() > 1 ? l.line->device() + ": " + why : why;
+        return {};
+    }
+    bool going(const burnin::RunInRun &run) const {
+        return !stopping() && lost().empty() && !run.endReached();
+    }
+};
+
+// Opens every line the arguments name and checks its devices; false with `error`.
+bool openLines(const Args &args, RunLines &run, std::string &error) {
+    std::vector<std::string> ports = portsOf(args);
+    if (ports.empty()) ports.emplace_back();  // the simulated chain
+    for (const std::string &port : ports) {
+        Args one = args;
+        one.port = port;
+        RunLine &l = run.lines.emplace_back();
+        l.line = openStationLine(one, error);
+        if (!l.line) return false;
+        l.runIn = std::make_unique<StationRunIn>(*l.line);
+    }
+    return true;
+}
+
+bool checkLines(RunLines &run, std::string &error) {
+    for (RunLine &l : run.lines) {
+        l.cameras = l.runIn->checkDevices(error);
+        if (l.cameras > 0) continue;
+        if (run.stopping())
+            error = "interrupted";
+        else if (run.lines.size() > 1)
+            error = l.line->device() + ": " + error;
+        return false;
+    }
+    return true;
+}
+
+// A sending tick: every camera of every line, line after line, one after another.
+void sendToAll(RunLines &lines, burnin::RunInRun &run, int kind) {
+    for (std::size_t link = 0; link < lines.lines.size(); ++link) {
+        RunLine &l = lines.lines[link];
+        for (int address = 1; address <= l.cameras && !lines.stopping(); ++address)
+            if (l.runIn->sendPosition(run, static_cast<int>(link), address, kind) ==
+                burnin::WaitEnd::Ended)
+                return;
+    }
+}
+
 // Ticks of the step timer, a second apart on the run's clock, until the run's end or an
 // interrupt. A tick that falls due while one is handled is not made up, as the window's
 // timer does not make it up.
-void runTicks(StationRunIn &runIn, StationLine &line, burnin::RunInRun &run, int cameras,
-              burnin::RunHandOver *handOver) {
+void runTicks(RunLines &lines, burnin::RunInRun &run, burnin::RunHandOver *handOver) {
+    StationLine &line = lines.first();
     Progress progress;
     int step = 0, ticks = 0;
     std::chrono::steady_clock::time_point shownAt{};
     std::int64_t nextTickUs = line.clock().nowUs() + burnin::kStepTickUs;
-    while (!runIn.stopping() && line.lost().empty() && !run.endReached()) {
-        while (!runIn.stopping() && line.clock().nowUs() < nextTickUs)
+    while (lines.going(run)) {
+        while (!lines.stopping() && line.clock().nowUs() < nextTickUs)
             line.pause(static_cast<double>(nextTickUs - line.clock().nowUs()) / 1e6);
-        if (runIn.stopping()) break;
+        if (lines.stopping()) break;
         const burnin::RunInStep &s = burnin::runInStep(step);
-        if (burnin::sendsOnTick(s, ticks))
-            for (int address = 1; address <= cameras && !runIn.stopping(); ++address)
-                if (runIn.sendPosition(run, address, s.kind) == burnin::WaitEnd::Ended) break;
+        if (burnin::sendsOnTick(s, ticks)) sendToAll(lines, run, s.kind);
         const int from = step;
         burnin::endOfTick(s, step, ticks);
         run.stepTaken(from, step);
@@ -209,17 +281,19 @@ int runRunIn(const Args &args) {
                             "cannot open results store " + args.results + ": " + store.error());
     }
     std::string error;
-    std::unique_ptr<StationLine> line = openStationLine(args, error);
-    if (!line) return cannotDo(kName, error);
-    StationRunIn runIn(*line);
-    Interrupt interrupt([&runIn] { runIn.interrupt(); });
-    const int cameras = runIn.checkDevices(error);
-    if (cameras == 0) return cannotDo(kName, runIn.stopping() ? "interrupted" : error);
+    RunLines lines;
+    if (!openLines(args, lines, error)) return cannotDo(kName, error);
+    Interrupt interrupt([&lines] { lines.interrupt(); });
+    if (!checkLines(lines, error)) return cannotDo(kName, error);
     std::vector<results::Unit> units;
-    for (int address = 1; address <= cameras; ++address)
-        units.push_back(runIn.identify(address));
-    burnin::RunInRun run(endOf(args), rulesOf(args), std::move(units), line->clock(),
-                         burnin::kReplyBudgetUs, burnin::kRunInKind, {&line->feed, &line->tap()});
+    std::vector<burnin::RunLink> links;
+    for (RunLine &l : lines.lines) {
+        for (int address = 1; address <= l.cameras; ++address)
+            units.push_back(l.runIn->identify(address));
+        links.push_back({{&l.line->feed, &l.line->tap()}, 0, l.cameras});
+    }
+    burnin::RunInRun run(endOf(args), rulesOf(args), std::move(units), lines.first().clock(),
+                         burnin::kReplyBudgetUs, std::move(links));
     std::optional<results::Recorder> recorder;
     std::optional<burnin::RunHandOver> handOver;
     if (!args.results.empty()) {
@@ -229,9 +303,9 @@ int runRunIn(const Args &args) {
         // A camera's first failure is in the store at once, as the window records it.
         run.onFirstFailure = [&handOver, &run](int) { handOver->progress(run, true); };
     }
-    runTicks(runIn, *line, run, cameras, handOver ? &*handOver : nullptr);
-    const std::string lost = line->lost();
-    const bool ended = runIn.stopping() || !lost.empty();
+    runTicks(lines, run, handOver ? &*handOver : nullptr);
+    const std::string lost = lines.lost();
+    const bool ended = lines.stopping() || !lost.empty();
     run.finish(ended ? results::RunState::Stopped : results::RunState::Finished);
     if (handOver) {
         handOver->end(run);
@@ -241,7 +315,7 @@ int runRunIn(const Args &args) {
     }
     printCameras(run);
     if (!writeReports(args, run)) return kCannotDo;
-    if (runIn.stopping()) return cannotDo(kName, "interrupted; the results so far are written");
+    if (lines.stopping()) return cannotDo(kName, "interrupted; the results so far are written");
     if (!lost.empty())
         return cannotDo(kName, "the line was lost (" + lost + "); the results so far are written");
     return run.failedCameras() > 0 ? kVerdict : kSuccess;

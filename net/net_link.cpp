@@ -1,9 +1,33 @@
 #include "net/net_link.h"
 
+#include <QEventLoop>
 #include <QHostInfo>
+#include <QTimer>
 #include <algorithm>
+#include <optional>
 
 namespace net {
+
+namespace {
+
+// A host name's lookup, waited for at most `waitMs` with the events going on meanwhile (the
+// window keeps painting and its timers keep ticking); nothing when it did not end in time.
+std::optional<QHostInfo> lookUp(const QString &host, int waitMs) {
+    std::optional<QHostInfo> found;
+    QEventLoop loop;
+    const int id = QHostInfo::lookupHost(host, &loop, [&](const QHostInfo &info) {
+        found = info;
+        loop.quit();
+    });
+    if (!found) {
+        QTimer::singleShot(waitMs, &loop, &QEventLoop::quit);
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    if (!found) QHostInfo::abortHostLookup(id);
+    return found;
+}
+
+}  // namespace
 
 long NetLink::queued() {
     return isOpen() ? static_cast<long>(received_.size()) : -1;
@@ -26,11 +50,21 @@ bool NetLink::resolve(const platform::LineSettings &settings, Scheme scheme) {
     if (!name.error.empty()) return fail(name.error);
     port_ = name.port;
     if (address_.setAddress(QString::fromStdString(name.host))) return true;
-    // A name, not an address: looked up once here (the link keeps the address it found).
-    const QHostInfo info = QHostInfo::fromName(QString::fromStdString(name.host));
-    if (info.error() != QHostInfo::NoError || info.addresses().isEmpty())
+    // A name, not an address: looked up once here (the link keeps the address it found),
+    // the window going on meanwhile and no longer than a lookup may take.
+    const std::optional<QHostInfo> info = lookUp(QString::fromStdString(name.host), kLookupMs);
+    if (!info)
+        return fail("host " + name.host + " not found within " + std::to_string(kLookupMs / 1000) +
+                    " s");
+    if (info->error() != QHostInfo::NoError || info->addresses().isEmpty())
         return fail("host " + name.host + " not found");
-    address_ = info.addresses().front();
+    // An IPv4 address first: the simulator and most cameras listen on IPv4 alone.
+    address_ = info->addresses().front();
+    for (const QHostAddress &a : info->addresses())
+        if (a.protocol() == QAbstractSocket::IPv4Protocol) {
+            address_ = a;
+            break;
+        }
     return true;
 }
 

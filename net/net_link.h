@@ -21,8 +21,12 @@ public:
     void flushOutput() override {}
     std::string errorText() const override { return error_; }
 
+    // The longest a host name's lookup is waited for when a link opens.
+    static constexpr int kLookupMs = 3000;
+
 protected:
     // Parses the name and finds the host's address; false (and errorText) when either fails.
+    // A host name's lookup lets the events go on while it is waited for.
     bool resolve(const platform::LineSettings &settings, Scheme scheme);
     void take(const std::uint8_t *bytes, std::size_t count, bool tell = true);
     void notice(const std::string &text);

@@ -54,6 +54,10 @@ const ControlDesc kControls[] = {
          "Minutes, hours or days"),
     dimmed(numeric(RUNIN_CYCLES, "cycles", "Cycles", RunIn_RunSettings, G_RUN, 1, 9999999,
                    1000, NumFormat::Decimal, "Whole cycles of steps 11..16 the run lasts (decimal, 1..9999999)")),
+    toggle(RUNIN_EVERY_LINK, "everylink", "Every open link", RunIn_RunSettings, G_RUN, 0,
+           "Also drives the cameras of every link opened beside the main port (network "
+           "cameras, further chains): each link gets its own device check at the start, and "
+           "each step moves the main port's cameras, then each link's in turn"),
     button(RUNIN_REPORT, "report", "Write reports", RunIn_WriteReports, G_RUN,
            "Writes the JUnit XML and CSV reports of the current or last run (also written "
            "at the end of every run)"),

@@ -27,6 +27,7 @@ enum RunInPanelControl {
     // first, while none is chosen), drawn again with the table.
     RUNIN_LATENCY_PICTURE = 19,
     RUNIN_FAILURES_PICTURE = 20,
+    RUNIN_EVERY_LINK = 21,  // a recorded run also drives the cameras of the further links
 };
 
 // Ring values of how a recorded run ends, and of the duration's unit.

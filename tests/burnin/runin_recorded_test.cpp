@@ -199,10 +199,10 @@ TEST_F(RecordedRunIn, SilentCameraTurnsItsRowRedWithTheFirstFailure) {
     EXPECT_EQ(table.rowTone(0), platform::RowTone::Plain);
     std::vector<std::string> cells;
     table.rowCells(kFaulty - 1, cells);
-    EXPECT_EQ(cells.at(11), "FAIL");
-    EXPECT_NE(cells.at(12).find("time-out: sent 82 01 06 02 12 12 00 00 00 00 00 00 00 00 FF"),
+    EXPECT_EQ(cells.at(12), "FAIL");
+    EXPECT_NE(cells.at(13).find("time-out: sent 82 01 06 02 12 12 00 00 00 00 00 00 00 00 FF"),
               std::string::npos)
-        << cells.at(12);
+        << cells.at(13);
     // Ticks that fell due during the silent camera's waits were swallowed, as the timer's are.
     EXPECT_NE(log().find(kTimerReentryLine), std::string::npos);
 }

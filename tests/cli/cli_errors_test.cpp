@@ -50,6 +50,10 @@ INSTANTIATE_TEST_SUITE_P(Table, CliErrors, ::testing::Values(
     ErrorCase{"TwoLines", {"inquire", "--port", "/dev/null", "--simulate", "1", "--camera", "1",
                            "power"},
         "quelvane-cli inquire: give --port or --simulate, not both"},
+    ErrorCase{"TwoPortsWhereOneLineIsAsked",
+              {"inquire", "--port", "/dev/null", "--port", "udp:127.0.0.1", "--camera", "1",
+               "power"},
+              "quelvane-cli inquire: give --port once"},
     ErrorCase{"UnknownInquiryName", {"inquire", "--simulate", "1", "--camera", "1", "power", "zoom"},
         "quelvane-cli inquire: unknown inquiry 'zoom'; 'quelvane-cli inquire --list' shows the "
         "names"},

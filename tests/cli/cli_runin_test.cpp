@@ -136,6 +136,77 @@ TEST_F(CliRunIn, CycleOverQuelvaneSimOnAPtySendsTheRunInFramesInTheirOrder) {
     EXPECT_EQ(real[0][4], "7");  // sent: the centre, then the six positions of the cycle
 }
 
+// A serial chain of two on a pseudo-terminal and two network cameras (UDP and TCP) in one
+// run: each line is checked and asked on its own, every camera moves through the cycle and is
+// judged on its own link's replies (the network cameras answer to address 1, as camera 1 of
+// the chain does), and the chain is sent only its own cameras' frames.
+TEST_F(CliRunIn, SerialChainAndNetworkCamerasRunTogetherEachJudgedOnItsOwnLink) {
+    SimProcess serial({"--cameras", "2"});
+    SimProcess udp({"--udp", "127.0.0.1:0"});
+    SimProcess tcp({"--tcp", "127.0.0.1:0"});
+    for (const SimProcess *sim : {&serial, &udp, &tcp})
+        ASSERT_FALSE(sim->device().empty());
+    const auto run =
+        runCli({"run-in", "--port", QString::fromStdString(serial.device()), "--port",
+                QString::fromStdString(udp.device()), "--port",
+                QString::fromStdString(tcp.device()), "--cycles", "1", "--csv", file("runin.csv"),
+                "--junit", file("runin.xml"), "--results", file("results.sqlite")},
+               120000);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<std::string> lines = run.outLines();
+    ASSERT_EQ(lines.size(), 5u) << run.out;
+    EXPECT_EQ(lines[0], "camera 1 on " + serial.device() + "\tpass\t");
+    EXPECT_EQ(lines[1], "camera 2 on " + serial.device() + "\tpass\t");
+    EXPECT_EQ(lines[2], "camera 1 on " + udp.device() + "\tpass\t");
+    EXPECT_EQ(lines[3], "camera 1 on " + tcp.device() + "\tpass\t");
+    EXPECT_EQ(lines[4].rfind("run\tfinished\t1 cycle\t", 0), 0u) << lines[4];
+    // Every camera: the centre and the six positions sent, each acknowledged in time.
+    const auto counts = csvCounts(text("runin.csv"));
+    ASSERT_EQ(counts.size(), 4u);
+    for (const auto &row : counts) {
+        EXPECT_EQ(row[0], "passed");
+        EXPECT_EQ(row[3], "7");  // sent
+        EXPECT_EQ(row[4], "7");  // acknowledged in time
+        EXPECT_EQ(row[5], "0");  // time-outs
+    }
+    EXPECT_EQ(clitest::occurrences(text("runin.xml"), "<testcase "), 4u);
+    const results::StoredRun stored = storedRun("results.sqlite");
+    ASSERT_EQ(stored.cameras.size(), 4u);
+    EXPECT_EQ(stored.cameras[2].unit().link, udp.device());
+    EXPECT_EQ(stored.cameras[3].unit().link, tcp.device());
+    EXPECT_EQ(stored.info.state, results::RunState::Finished);
+    // The chain saw its own cameras' positions; no frame for a network camera reached it
+    // (they would be a third camera 1 frame and make the chain's count of 81 frames grow).
+    EXPECT_TRUE(serial.traceHas("82 01 06 02 12 12 00 02 0B 05 0F 0F 0A 0C FF", 5000));
+}
+
+// A line of the several named that cannot run: its device is named, and nothing is written.
+TEST_F(CliRunIn, ALineOfSeveralThatCannotRunIsNamed) {
+    SimProcess serial({"--cameras", "1"});
+    ASSERT_FALSE(serial.device().empty());
+    const QString chain = QString::fromStdString(serial.device());
+    struct Case {
+        QStringList ports;
+        std::string err;
+    };
+    const Case cases[] = {
+        {{"--port", chain, "--port", "udp:127.0.0.1:9"},
+         "quelvane-cli run-in: udp:127.0.0.1:9: no camera answered the device check\n"},
+        {{"--port", chain, "--port", chain},
+         "quelvane-cli run-in: --port " + serial.device() + " is given twice\n"},
+        {{"--port", chain, "--port", "tcp:127.0.0.1"},
+         "quelvane-cli run-in: cannot open tcp:127.0.0.1: "},
+    };
+    for (const Case &c : cases) {
+        const auto run = runCli(QStringList{"run-in"} + c.ports +
+                                QStringList{"--cycles", "1", "--junit", file("r.xml")});
+        EXPECT_EQ(run.status, 2) << c.ports.join(' ').toStdString();
+        // The line's own notices (a message sent once more) may come before.
+        EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
+        EXPECT_FALSE(exists("r.xml"));
+    }
+}
+
 TEST_F(CliRunIn, SigintStopsTheRunWithItsPartialResultsWrittenAndStatusTwo) {
     SimProcess sim({"--cameras", "2"});
     ASSERT_FALSE(sim.device().empty());

@@ -184,6 +184,28 @@ TEST_F(UdpLinkTest, ReportsBytesOutsideAMessageAndSendsTheMessageAfterThem) {
     EXPECT_TRUE(noticed("2 bytes outside a message: not sent"));
 }
 
+// A host given by name is looked up when the link opens: "localhost" reaches the camera on
+// 127.0.0.1; a name no resolver knows is refused with the name.
+TEST(UdpLinkOpen, LooksUpAHostByName) {
+    ensureApplication();
+    support::FakeUdpCamera camera;
+    const std::string byName =
+        "udp:localhost" + camera.deviceName().substr(camera.deviceName().rfind(':'));
+    auto link = platform::makeTransport(byName);
+    platform::LineSettings settings;
+    settings.device = byName;
+    ASSERT_TRUE(link->open(settings)) << link->errorText();
+    const auto reset = camera.receive();
+    ASSERT_TRUE(reset.has_value());
+    EXPECT_EQ(hexOf(*reset), "02 00 00 01 00 00 00 00 01");
+
+    settings.device = "udp:no-such-camera.invalid";
+    auto unknown = platform::makeTransport(settings.device);
+    EXPECT_FALSE(unknown->open(settings));
+    EXPECT_EQ(unknown->errorText().rfind("host no-such-camera.invalid not found", 0), 0u)
+        << unknown->errorText();
+}
+
 TEST(UdpLinkOpen, RefusesAMalformedName) {
     ensureApplication();
     auto link = platform::makeTransport("udp:127.0.0.1:99999");

@@ -171,7 +171,7 @@ void GroupSplitter::showEvent(QShowEvent *event) {
     QTimer::singleShot(0, this, [this] {
         if (count() != 2 || height() <= 0) return;
         const int whole = height() - handleWidth();
-        const int upper = std::min(widget(0)->sizeHint().height(), whole * 2 / 3);
+        const int upper = std::min(widget(0)->sizeHint().height(), whole * 3 / 4);
         setSizes({upper, whole - upper});
     });
 }

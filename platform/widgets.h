@@ -79,7 +79,7 @@ public:
 };
 
 // Two groups one above the other with a bar between them the operator drags. When first shown
-// the upper one gets the height it asks for, up to two thirds of the whole, and the lower
+// the upper one gets the height it asks for, up to three quarters of the whole, and the lower
 // one the rest.
 class GroupSplitter : public QSplitter {
     Q_OBJECT

@@ -15,7 +15,8 @@ constexpr platform::GroupDesc kGroups[] = {
     {"Recorded run",         0, 1, 1, 1, 4},
     {"Verdict rules",        0, 2, 1, 1, 2},
     {"",                     1, 0, 1, 3, 1, 3},  // the results and their pictures share
-    {"",                     2, 0, 1, 3, 2, 2},  // the rest of the page
+    {"",                     2, 0, 1, 3, 2, 2, true},  // the rest of the page, the bar
+                                                      // between them dragged
 };
 
 constexpr RingItem kEnds[] = {
@@ -37,6 +38,10 @@ const ControlDesc kControls[] = {
                    NumFormat::Decimal, "Cameras driven by the run-in (decimal, 0..7; 0 until a check succeeds)")),
     dimmed(numeric(RUNIN_STEP, "step", "Run-in step", nullptr, G_RUNIN, 0, 16, 0,
                    NumFormat::Decimal, "Step of the run-in cycle (decimal, 0..16): 0 at start, 10 the centre position, then 11..16 for ever")),
+    toggle(RUNIN_EVERY_LINK, "everylink", "Every open link", RunIn_RunSettings, G_RUNIN, 0,
+           "Also drives the cameras of every link opened beside the main port (network "
+           "cameras, further chains): each link gets its own device check at the start, and "
+           "each step moves the main port's cameras, then each link's in turn"),
     button(RUNIN_START, "start", "Start run", RunIn_StartRun, G_RUN,
            "Checks the devices, asks each camera for its version and ID, then drives them "
            "from step 0 with every command's outcome counted until the run ends"),
@@ -54,10 +59,6 @@ const ControlDesc kControls[] = {
          "Minutes, hours or days"),
     dimmed(numeric(RUNIN_CYCLES, "cycles", "Cycles", RunIn_RunSettings, G_RUN, 1, 9999999,
                    1000, NumFormat::Decimal, "Whole cycles of steps 11..16 the run lasts (decimal, 1..9999999)")),
-    toggle(RUNIN_EVERY_LINK, "everylink", "Every open link", RunIn_RunSettings, G_RUN, 0,
-           "Also drives the cameras of every link opened beside the main port (network "
-           "cameras, further chains): each link gets its own device check at the start, and "
-           "each step moves the main port's cameras, then each link's in turn"),
     button(RUNIN_REPORT, "report", "Write reports", RunIn_WriteReports, G_RUN,
            "Writes the JUnit XML and CSV reports of the current or last run (also written "
            "at the end of every run)"),

@@ -117,7 +117,7 @@ TEST_F(Layout, SpareHeightGoesToTheLogAndThePagesNotBelowThem) {
 }
 
 // The tab pages and the message log share their height through a bar: when the window first
-// shows, the pages get what they ask for up to two thirds, and moving the bar gives the
+// shows, the pages get what they ask for up to three quarters, and moving the bar gives the
 // height to one from the other.
 TEST_F(Layout, PagesAndLogShareTheirHeightThroughABar) {
     QWidget *log = UiRegistry::instance().control(mainPanel, MAIN_LOG)->widget;
@@ -129,8 +129,8 @@ TEST_F(Layout, PagesAndLogShareTheirHeightThroughABar) {
     EXPECT_TRUE(bar->widget(1)->isAncestorOf(log));
     const QList<int> first = bar->sizes();
     const int whole = first[0] + first[1];
-    EXPECT_LE(first[0], whole * 2 / 3 + 1);
-    EXPECT_GE(first[0], std::min(tabs->sizeHint().height(), whole * 2 / 3) - 1);
+    EXPECT_LE(first[0], whole * 3 / 4 + 1);
+    EXPECT_GE(first[0], std::min(tabs->sizeHint().height(), whole * 3 / 4) - 1);
     const int logBefore = log->height();
     bar->setSizes({first[0] - 120, first[1] + 120});
     settle(30);

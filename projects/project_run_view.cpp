@@ -126,7 +126,9 @@ void recordFrame(ProjectView &v, const feed::Record &r) {
 
 void take(ProjectView &v, const feed::Record &r) {
     if (v.run.active()) {
-        if (r.direction != visca::Direction::FromCamera) return;
+        // Replies count only from the link the run writes to (the camera link chosen).
+        if (r.direction != visca::Direction::FromCamera || r.link != protocol::link().port())
+            return;
         v.run.heard(r.bytes, r.decoded);
         runChanged(v);
         return;

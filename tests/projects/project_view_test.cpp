@@ -3,19 +3,24 @@
 // the panels' frames, and a run on the pseudo-terminal with the camera's replies.
 #include <QTest>
 
+#include "app/link_book.h"
 #include "app/session.h"
 #include "platform/row_table.h"
 #include "platform/ui.h"
 #include "platform/ui_registry.h"
 #include "projects/project_view.h"
+#include "resources/main_panel.h"
 #include "resources/project_view_panel.h"
 #include "resources/raw_panel.h"
+#include "sim/net/net_driver.h"
 #include "tests/projects/project_fixture.h"
+#include "tests/support/fake_net_camera.h"
 
 namespace {
 
 using projects::testing::kExampleFile;
 using projects::testing::ProjectFixture;
+using support::Bytes;
 using support::hex;
 
 // Popups as the fixture records them, with answers to the save-discard-cancel question.
@@ -295,6 +300,47 @@ TEST_F(ProjectViewTest, RunSendsTheStoredFramesChecksRepliesAndHoldsTheLine) {
     EXPECT_NE(log().find("Project command"), std::string::npos);
     commit(raw, RAW_SEND);  // the line is free again
     EXPECT_EQ(sent(6), hex("81 01 04 07 03 FF"));
+}
+
+// With a network camera chosen for the panels, a run goes to its link and hears its replies;
+// the main port's chain is sent nothing.
+TEST_F(ProjectViewTest, RunOnTheChosenNetworkCameraGoesToItsLink) {
+    sim::ChainConfig one;
+    one.cameras = 1;
+    sim::NetDriver camera(one, {.kind = sim::NetKind::Udp});
+    camera.start();
+    load(examplePath);
+    connect();
+    SetCtrlVal(mainPanel, MAIN_CONNECTION, camera.deviceNames().front().c_str());
+    commit(mainPanel, MAIN_ADDLINK);
+    ASSERT_TRUE(popups.empty()) << popups[0].text;
+    commit(view_, PROJVIEW_RUN_ALL);
+    ASSERT_TRUE(waitFor([&] { return !projectView()->run.active(); }, 5000));
+    EXPECT_NE(row(0).find("pass"), std::string::npos) << row(0);
+    EXPECT_NE(row(0).find("90 41 FF 90 51 FF"), std::string::npos) << row(0);
+    EXPECT_TRUE(sentQuiet().empty());
+    closeExtraLinks();
+}
+
+// A reply on another link is not the run's: the main port's chain answering while the run
+// waits on the chosen network camera (which stays silent) leaves the command unanswered.
+TEST_F(ProjectViewTest, RepliesFromAnotherLinkAreNotTheRuns) {
+    support::FakeUdpCamera camera;
+    load(examplePath);
+    connect();
+    SetCtrlVal(mainPanel, MAIN_CONNECTION, camera.deviceName().c_str());
+    commit(mainPanel, MAIN_ADDLINK);
+    ASSERT_TRUE(camera.receive().has_value());  // the reset of its sequence numbers
+    SetCtrlVal(view_, PROJVIEW_TIMEOUT, 300);
+    commit(view_, PROJVIEW_RUN_ALL);
+    const auto datagram = camera.receive();
+    ASSERT_TRUE(datagram.has_value());
+    EXPECT_EQ(Bytes(datagram->begin() + 8, datagram->end()), hex("81 01 04 07 02 FF"));
+    reply(hex("90 41 FF"));
+    reply(hex("90 51 FF"));
+    ASSERT_TRUE(waitFor([&] { return !projectView()->run.active(); }, 5000));
+    EXPECT_NE(row(0).find("no reply within 300 ms"), std::string::npos) << row(0);
+    closeExtraLinks();
 }
 
 TEST_F(ProjectViewTest, RunWithoutRepliesFailsAtTheTimeOutAndStopEndsALoop) {

@@ -1,6 +1,7 @@
 #include "results/recorder.h"
 
 #include <QDateTime>
+#include <QScopeGuard>
 #include <QThread>
 #include <chrono>
 #include <random>
@@ -24,6 +25,29 @@ std::int64_t newRunId() {
     if (id <= last) id = last + 1;
     last = id;
     return id;
+}
+
+// A run's copies: the newest handed over, the one a write reads, and one to copy the next
+// update into.
+constexpr std::size_t kCopies = 3;
+
+// All made at once, from the first: a run takes the memory of its copies at its begin, and
+// an update copies into blocks that are there already, so it takes no new memory.
+std::vector<std::shared_ptr<StoredRun>> copiesOf(std::vector<Tally> cameras) {
+    std::vector<std::shared_ptr<StoredRun>> copies;
+    copies.push_back(std::make_shared<StoredRun>(StoredRun{{}, std::move(cameras)}));
+    while (copies.size() < kCopies)
+        copies.push_back(std::make_shared<StoredRun>(*copies.front()));
+    return copies;
+}
+
+// A copy neither the newest nor read by a write (called with the mutex held, under which a
+// write lets its copy go); a new one only when a write is slow to let go.
+std::shared_ptr<StoredRun> freeCopy(std::vector<std::shared_ptr<StoredRun>> &copies) {
+    for (const auto &copy : copies)
+        if (copy.use_count() == 1) return copy;
+    copies.push_back(std::make_shared<StoredRun>());
+    return copies.back();
 }
 
 std::string nowUtc() {
@@ -57,11 +81,12 @@ std::int64_t Recorder::begin(RunInfo run, std::vector<Tally> cameras) {
     run.id = newRunId();
     run.state = RunState::Running;
     if (run.started.empty()) run.started = nowUtc();
-    auto shared = std::make_shared<StoredRun>(StoredRun{{}, std::move(cameras)});
+    auto copies = copiesOf(std::move(cameras));
     std::lock_guard lock(mutex_);
     Pending &pending = runs_[run.id];
     pending.info = std::move(run);
-    pending.run = std::move(shared);
+    pending.run = copies.front();
+    pending.copies = std::move(copies);
     touch(pending);
     urgent_ = true;
     wake_.notify_all();
@@ -69,7 +94,8 @@ std::int64_t Recorder::begin(RunInfo run, std::vector<Tally> cameras) {
 }
 
 void Recorder::resume(const StoredRun &stored) {
-    auto shared = std::make_shared<StoredRun>(StoredRun{{}, stored.cameras});
+    auto copies = copiesOf(stored.cameras);
+    const std::shared_ptr<StoredRun> shared = copies.front();
     std::lock_guard lock(mutex_);
     Pending &pending = runs_[stored.info.id];
     pending.info = stored.info;
@@ -82,18 +108,27 @@ void Recorder::resume(const StoredRun &stored) {
         marks.minutes.push_back(recent.empty() ? 0 : recent.back().startUs + Tally::kMinuteUs);
     }
     pending.resumedMarks = std::move(marks);
-    pending.run = std::move(shared);
+    pending.run = shared;
+    pending.copies = std::move(copies);
     touch(pending);
     urgent_ = true;
     wake_.notify_all();
 }
 
-void Recorder::update(std::int64_t runId, std::vector<Tally> cameras) {
-    auto shared = std::make_shared<StoredRun>(StoredRun{{}, std::move(cameras)});
+void Recorder::update(std::int64_t runId, const std::vector<Tally> &cameras) {
+    std::shared_ptr<StoredRun> copy;
+    {
+        std::lock_guard lock(mutex_);
+        const auto found = runs_.find(runId);
+        if (found == runs_.end()) return;
+        copy = freeCopy(found->second.copies);
+    }
+    // Held here only, so copied without the lock, into the blocks the copy has.
+    copy->cameras = cameras;
     std::lock_guard lock(mutex_);
     const auto found = runs_.find(runId);
     if (found == runs_.end()) return;
-    found->second.run.swap(shared);
+    found->second.run = std::move(copy);
     touch(found->second);
 }
 
@@ -212,8 +247,12 @@ bool Recorder::writeOnce(Store &store) {
         marks.push_back(marks_[run->info.id]);
     }
     store.setPageLimitForTesting(pageLimit_);
-    if (!store.save(pointers, marks)) return false;
+    const bool saved = store.save(pointers, marks);
     std::lock_guard lock(mutex_);
+    // The copies go back under the lock: an update finds them free only once the write is
+    // done with them.
+    const auto letGo = qScopeGuard([&] { taken.clear(); });
+    if (!saved) return false;
     for (std::size_t i = 0; i < taken.size(); ++i) {
         const std::int64_t id = taken[i]->info.id;
         marks_[id] = marks[i];

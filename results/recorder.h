@@ -44,7 +44,8 @@ public:
     std::int64_t begin(RunInfo run, std::vector<Tally> cameras = {});
     // An interrupted or stopped run goes on under its id, state Running.
     void resume(const StoredRun &run);
-    void update(std::int64_t runId, std::vector<Tally> cameras);
+    // Copied into one of the run's own copies, so that handing over takes no new memory.
+    void update(std::int64_t runId, const std::vector<Tally> &cameras);
     void progress(std::int64_t runId, double elapsedSeconds, std::int64_t cycles);
     // A sweep's account per value, as it stands (RunInfo::steps).
     void steps(std::int64_t runId, std::vector<StepResult> steps);
@@ -72,8 +73,11 @@ private:
         RunInfo info;
         // The newest tallies handed over, with the header as last written. Only the writer's
         // thread reads or changes the run behind the pointer (its header, under the lock);
-        // an update puts a new one in its place, so a write reads the tallies without a copy.
+        // an update puts another copy in its place, so a write reads the tallies without a copy.
         std::shared_ptr<StoredRun> run;
+        // The run's copies, `run` among them, made at its begin: the newest, the one a write
+        // reads and one to copy the next update into. A copy held by nothing else is free.
+        std::vector<std::shared_ptr<StoredRun>> copies;
         std::uint64_t version = 0;  // changes handed over
         std::uint64_t written = 0;  // the version the store holds
         std::chrono::steady_clock::time_point writtenAt{};

@@ -72,7 +72,9 @@ public:
     static std::int64_t bucketMiddle(int bucket);
 
 private:
-    std::vector<std::int64_t> buckets_;  // sized on the first add
+    // The whole scale from the start, so that a tally and its copies take at a run's start
+    // the memory they take at its end.
+    std::vector<std::int64_t> buckets_ = std::vector<std::int64_t>(kBucketCount, 0);
     std::int64_t count_ = 0, min_ = 0, max_ = 0;
 };
 
@@ -114,10 +116,15 @@ public:
     static constexpr std::size_t kRecentMinutes = 240;
 
     // A list of points that holds room for `N` from the start, copies included, so that what
-    // a run's tallies and their copies take does not grow as the run goes on.
+    // a run's tallies and their copies take does not grow as the run goes on. The room is
+    // written once when made: the system gives a reserved page only when it is first
+    // written, and the process would otherwise grow as the points fill it (for 17 hours).
     template <std::size_t N>
     struct Room : std::vector<Minute> {
-        Room() { reserve(N); }
+        Room() {
+            resize(N);
+            clear();
+        }
         Room(const Room &other) : Room() { assign(other.begin(), other.end()); }
         Room(Room &&) noexcept = default;
         Room &operator=(const Room &other) {

@@ -135,6 +135,31 @@ TEST_P(ResultsStore, UpdatesAddOnlyWhatIsNewAndKeepTheNewestState) {
         expectSameTally(run->cameras[i], cameras[i]);
 }
 
+// The recorder copies each update into one of a few copies it holds; every write must be of
+// the newest, whichever copy it lands in and whatever an older update left there.
+TEST_P(ResultsStore, EachOfManyUpdatesIsWrittenAsHandedOver) {
+    results::Recorder recorder(location());
+    std::vector<Tally> cameras = sampleCameras(1);
+    const auto id = recorder.begin(sampleInfo(), cameras);
+    ASSERT_TRUE(recorder.flush(20000)) << recorder.lastWarning();
+    results::Store store(location());  // once the recorder has made the tables
+    for (int m = 1; m <= 7; ++m) {
+        SCOPED_TRACE("update " + std::to_string(m));
+        for (auto &camera : cameras) {
+            camera.sent(m * Tally::kMinuteUs + 5);
+            camera.acknowledged(m * Tally::kMinuteUs + 900, 800 + m * 5000);
+        }
+        cameras[static_cast<std::size_t>(m) % cameras.size()].timedOut(
+            m * Tally::kMinuteUs + 6, "no reply " + std::to_string(m));
+        recorder.update(id, cameras);
+        ASSERT_TRUE(recorder.flush(20000)) << recorder.lastWarning();
+        const auto run = store.loadRun(id);
+        ASSERT_TRUE(run.has_value()) << store.error();
+        for (std::size_t i = 0; i < cameras.size(); ++i)
+            expectSameTally(run->cameras[i], cameras[i]);
+    }
+}
+
 TEST_P(ResultsStore, ARunOfThisProgramStillGoingIsNotTakenForInterrupted) {
     results::Recorder recorder(location());
     const auto id = recorder.begin(sampleInfo(), sampleCameras(1));

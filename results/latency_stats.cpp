@@ -33,6 +33,7 @@ std::int64_t LatencyStats::bucketMiddle(int bucket) {
 
 void LatencyStats::add(std::int64_t us) {
     us = std::max<std::int64_t>(us, 0);
+    if (buckets_.empty()) buckets_.assign(kBucketCount, 0);  // a scale moved away from
     ++buckets_[bucketOf(us)];
     if (count_ == 0 || us < min_) min_ = us;
     if (count_ == 0 || us > max_) max_ = us;

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <string>
 
+#include "app/link_book.h"
 #include "app/quelvane.h"
 #include "app/simulation.h"
 #include "platform/row_table.h"
@@ -14,6 +15,7 @@
 #include "resources/inquiry_panel.h"
 #include "resources/main_panel.h"
 #include "resources/panel_ids.h"
+#include "sim/net/net_driver.h"
 #include "snapshot/snapshot.h"
 #include "station/inquiry_sequence.h"
 #include "tests/support/app_fixture.h"
@@ -204,6 +206,28 @@ TEST_F(InquireAllWindow, SaveWritesTheSnapshotOfTheCamera) {
     EXPECT_EQ(saved.rows.size(), kInquiries);
     EXPECT_EQ(rowOf(const_cast<snapshot::Snapshot &>(saved), "power").outcome, "answered");
     EXPECT_TRUE(statusHas("saved to " + path("unit.json"))) << status();
+}
+
+// With a network camera chosen in the camera link ring, Inquire all asks it, not the main
+// port's chain (whose camera here never answers), and its snapshot holds its answers.
+TEST_F(InquireAllWindow, SnapshotOfTheChosenNetworkCamera) {
+    simulate(1, 1);
+    connect();
+    sim::ChainConfig one;
+    one.cameras = 1;
+    sim::NetDriver camera(one, {.kind = sim::NetKind::Tcp});
+    camera.start();
+    SetCtrlVal(mainPanel, MAIN_CONNECTION, camera.deviceNames().front().c_str());
+    commit(mainPanel, MAIN_ADDLINK);
+    ASSERT_TRUE(popups.empty()) << popups[0].text;
+    runToEnd();
+    answerFileDialog(path("network.json"));
+    commit(window(), ALL_SAVE);
+    snapshot::Snapshot saved = readSnapshot(path("network.json"));
+    EXPECT_EQ(saved.rows.size(), kInquiries);
+    EXPECT_EQ(rowOf(saved, "power").outcome, "answered");
+    EXPECT_EQ(rowOf(saved, "version").outcome, "answered");
+    closeExtraLinks();
 }
 
 // Compares the camera against a golden file changed so that each verdict appears once.

@@ -143,16 +143,12 @@ bool startRunIn(const RunSettings &settings, std::string &why) {
         const PortChainOnly held;
         identifyCameras(cameras, units);
     }
-    std::unique_ptr<RunInRun> run;
-    if (settings.everyLink && !session().links.open.empty()) {
-        std::vector<RunLink> links{{sessionFeed(), ComPort, cameras}};
-        if (!addFurtherLinks(links, units, why)) return false;
-        run = std::make_unique<RunInRun>(settings.end, settings.rules, std::move(units), runClock(),
-                                         kReplyBudgetUs, std::move(links));
-    } else {
-        run = std::make_unique<RunInRun>(settings.end, settings.rules, std::move(units), runClock(),
-                                         kReplyBudgetUs);
-    }
+    // The main port's records only: a panel's exchange with a further link meanwhile is not
+    // the run's.
+    std::vector<RunLink> links{{sessionFeed(), ComPort, cameras}};
+    if (settings.everyLink && !addFurtherLinks(links, units, why)) return false;
+    auto run = std::make_unique<RunInRun>(settings.end, settings.rules, std::move(units),
+                                          runClock(), kReplyBudgetUs, std::move(links));
     recordStart(*run);
     go(std::move(run));
     return true;

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
+#include <limits>
 
 #include "burnin/runin_positions.h"
 #include "feed/feed.h"
@@ -86,30 +87,22 @@ std::string utcNow() {
 
 RunInRun::RunInRun(EndCondition end, results::VerdictRules rules, std::vector<results::Unit> units,
                    RunClock &clock, std::int64_t replyBudgetUs, const RunKind &kind, RunFeed feed)
+    : RunInRun(end, rules, std::move(units), clock, replyBudgetUs,
+               {{feed, 0, std::numeric_limits<int>::max()}}, kind) {}
+
+RunInRun::RunInRun(EndCondition end, results::VerdictRules rules, std::vector<results::Unit> units,
+                   RunClock &clock, std::int64_t replyBudgetUs, std::vector<RunLink> links,
+                   const RunKind &kind)
     : end_(end),
       rules_(rules),
       clock_(clock),
       tallies_(talliesOf(std::move(units), rules)),
       failedSeen_(tallies_.size(), false),
       kind_(kind.name),
-      links_{{feed, 0, static_cast<int>(tallies_.size())}},
-      startUs_(clock.nowUs()),
-      started_(utcNow()) {
-    watch(kind.waits, replyBudgetUs);
-}
-
-RunInRun::RunInRun(EndCondition end, results::VerdictRules rules, std::vector<results::Unit> units,
-                   RunClock &clock, std::int64_t replyBudgetUs, std::vector<RunLink> links)
-    : end_(end),
-      rules_(rules),
-      clock_(clock),
-      tallies_(talliesOf(std::move(units), rules)),
-      failedSeen_(tallies_.size(), false),
-      kind_(kRunInKind.name),
       links_(std::move(links)),
       startUs_(clock.nowUs()),
       started_(utcNow()) {
-    watch(kRunInKind.waits, replyBudgetUs);
+    watch(kind.waits, replyBudgetUs);
 }
 
 RunInRun::RunInRun(results::StoredRun stored, RunClock &clock, std::int64_t replyBudgetUs,

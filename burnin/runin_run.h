@@ -75,7 +75,8 @@ public:
     // A run over the cameras of several links (a run-in of a serial chain and network
     // cameras at once); `units` in the order of `links`.
     RunInRun(EndCondition end, results::VerdictRules rules, std::vector<results::Unit> units,
-             RunClock &clock, std::int64_t replyBudgetUs, std::vector<RunLink> links);
+             RunClock &clock, std::int64_t replyBudgetUs, std::vector<RunLink> links,
+             const RunKind &kind = kRunInKind);
     // A stored run going on: its tallies, time and cycles as the store holds them.
     RunInRun(results::StoredRun stored, RunClock &clock, std::int64_t replyBudgetUs,
              RunFeed feed = sessionFeed());

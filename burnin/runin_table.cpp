@@ -54,9 +54,11 @@ std::string unitText(const results::Unit &unit) {
     return text;
 }
 
+constexpr std::size_t kLinkColumn = 1;
+
 // The link's device, its end kept when it is longer than the column ("…by-id/usb-FTDI-port0").
 std::string linkText(const std::string &link) {
-    constexpr std::size_t kWidth = 20;
+    constexpr auto kWidth = static_cast<std::size_t>(kColumns[kLinkColumn].widthChars);
     constexpr std::string_view kCut = "…";  // three bytes
     if (link.size() <= kWidth) return link;
     return std::string(kCut) + link.substr(link.size() - (kWidth - kCut.size()));

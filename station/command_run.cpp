@@ -71,6 +71,8 @@ void CommandRun::start(std::span<const RunStep> steps, const RunPlan &plan) {
         results_[i] = {};
     loops_ = std::max(plan.loops, 0);
     timeoutMs_ = std::max(plan.timeoutMs, 1);
+    // A frame's late replies are told apart from the next frame's for three time-outs.
+    owner_.keepFor(3 * std::int64_t{timeoutMs_} * 1000);
     loop_ = 1;
     passed_ = failed_ = 0;
     sentThisPass_ = false;
@@ -110,6 +112,7 @@ void CommandRun::send() {
     ++result.sends;
     sentThisPass_ = true;
     sentUs_ = clock_.nowUs();
+    owner_.sent(message, sentUs_);
     std::string error;
     if (!line_.write(message, error)) {
         endWrite(Outcome::LineError, error.empty() ? "the frame could not be written" : error);
@@ -125,6 +128,10 @@ void CommandRun::send() {
 }
 
 void CommandRun::heard(std::span<const std::uint8_t> message, std::string_view meaning) {
+    // A reply of an earlier frame (one whose wait ended, or a step that did not wait) is
+    // that frame's, never the current one's.
+    const ReplyOwner::Whose whose = owner_.heard(message, clock_.nowUs());
+    if (whose != ReplyOwner::Whose::Current) return;
     if (!active() || phase_ == Phase::Send || !exchange_.take(message)) return;
     StepResult &result = results_[current_];
     if (!result.reply.empty()) {

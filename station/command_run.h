@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "station/exchange.h"
+#include "station/reply_owner.h"
 
 namespace station {
 
@@ -128,6 +129,7 @@ private:
     std::size_t length_ = 0;  // bytes of the current step's message
     std::vector<std::uint8_t> exchangeFrame_;
     Exchange exchange_{std::span<const std::uint8_t>{}};
+    ReplyOwner owner_;  // every frame written, so each reply goes to the one it answers
     bool acknowledged_ = false;
     bool socketCompletion_ = false;  // the exchange ended with y0 5z, z a socket
     bool writeFailed_ = false;

@@ -1,8 +1,18 @@
 #include "station/pending_exchange.h"
 
+#include <chrono>
 #include <utility>
 
 namespace station {
+
+namespace {
+
+std::int64_t nowUs() {
+    using namespace std::chrono;
+    return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
 
 PendingExchange::PendingExchange() {
     timer_.setSingleShot(true);
@@ -11,6 +21,9 @@ PendingExchange::PendingExchange() {
 
 void PendingExchange::begin(std::span<const std::uint8_t> frame, int timeoutMs, Done done) {
     end(Outcome::Stopped);
+    // A frame's late replies are told apart from the next frame's for three time-outs.
+    owner_.keepFor(3 * std::int64_t{timeoutMs} * 1000);
+    owner_.sent(frame, nowUs());
     exchange_.emplace(frame);
     result_ = {};
     done_ = std::move(done);
@@ -20,6 +33,7 @@ void PendingExchange::begin(std::span<const std::uint8_t> frame, int timeoutMs, 
 }
 
 bool PendingExchange::take(std::span<const std::uint8_t> message, const std::string &meaning) {
+    if (owner_.heard(message, nowUs()) != ReplyOwner::Whose::Current) return false;
     if (!waiting() || !exchange_->take(message)) return false;
     replied_ = true;
     result_.reply.assign(message.begin(), message.end());

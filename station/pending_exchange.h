@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "station/exchange.h"
+#include "station/reply_owner.h"
 
 namespace station {
 
@@ -52,6 +53,7 @@ private:
     void finish();
 
     std::optional<Exchange> exchange_;
+    ReplyOwner owner_;  // every frame begun, so a late reply stays its own frame's
     Exchanged result_;
     Done done_;
     QTimer timer_;

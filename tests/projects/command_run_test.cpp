@@ -116,6 +116,65 @@ TEST_P(FaultOutcome, GivesTheExpectedStepResult) {
 INSTANTIATE_TEST_SUITE_P(ChainFaults, FaultOutcome, ::testing::ValuesIn(kFaultCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
+// Each reply is judged for the frame it answers: the replies of a step that did not wait, or
+// that came after a step's wait ended, are that step's and never the next step's.
+struct AttributionCase {
+    const char *name;
+    sim::CameraFault fault;
+    std::vector<RunStep> steps;
+    std::vector<StepVerdict> verdicts;
+    std::vector<Outcome> outcomes;
+};
+
+void PrintTo(const AttributionCase &c, std::ostream *os) {
+    *os << c.name;
+}
+
+const std::vector<std::uint8_t> kZoomWide{0x81, 0x01, 0x04, 0x07, 0x03, 0xFF};
+const std::vector<std::uint8_t> kZoomStop{0x81, 0x01, 0x04, 0x07, 0x00, 0xFF};
+
+// clang-format off
+const AttributionCase kAttributionCases[] = {
+    {"AnInquiryAnswerIsNotTheNextCommandsCompletion", {},
+     {step(kPowerInquiry, false), step(kZoomTele)},
+     {StepVerdict::Passed, StepVerdict::Passed}, {Outcome::Waiting, Outcome::Completed}},
+    {"ACommandsCompletionIsNotTheNextCommandsReply", {},
+     {step(kZoomTele, false), step(kZoomWide), step(kPowerInquiry)},
+     {StepVerdict::Passed, StepVerdict::Passed, StepVerdict::Passed},
+     {Outcome::Waiting, Outcome::Completed, Outcome::Answered}},
+    {"LateAcknowledgesAreNeverTheNextCommands", lateBy(1500),
+     {step(kZoomTele), step(kZoomWide), step(kZoomStop)},
+     {StepVerdict::Failed, StepVerdict::Failed, StepVerdict::Failed},
+     {Outcome::NoReply, Outcome::NoReply, Outcome::NoReply}},
+};
+// clang-format on
+
+class ReplyAttribution : public ::testing::TestWithParam<AttributionCase> {};
+
+TEST_P(ReplyAttribution, EachStepIsJudgedOnItsOwnReplies) {
+    const AttributionCase &c = GetParam();
+    sim::ChainConfig config;
+    config.faults[0] = c.fault;
+    SimRun sim(config);
+    sim.run.start(c.steps, RunPlan{});
+    sim.runToEnd();
+    ASSERT_EQ(sim.run.results().size(), c.steps.size());
+    for (std::size_t i = 0; i < c.steps.size(); ++i) {
+        const station::StepResult &r = sim.run.results()[i];
+        SCOPED_TRACE("step " + std::to_string(i + 1) + ": " + r.reply + " / " + r.reason);
+        EXPECT_EQ(r.verdict, c.verdicts[i]) << station::verdictName(r.verdict);
+        EXPECT_EQ(r.outcome, c.outcomes[i]) << station::outcomeName(r.outcome);
+        // What a waiting step lists as its replies are its own camera's answers to it.
+        if (c.steps[i].getResponse && c.outcomes[i] == Outcome::Completed) {
+            EXPECT_EQ(r.reply.rfind("90 4", 0), 0u);
+            EXPECT_EQ(r.reply.find("90 50 0"), std::string::npos);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sequences, ReplyAttribution, ::testing::ValuesIn(kAttributionCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
 TEST(CommandRun, LateAcknowledgeShowsInTheLatency) {
     sim::ChainConfig config;
     config.faults[0] = lateBy(400);

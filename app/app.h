@@ -26,4 +26,11 @@ using StartUpHook = void (*)();
 // running (work not saved, and the operator chose to stay). The rooms above the shell set it.
 using QuitGuard = bool (*)();
 void setQuitGuard(QuitGuard guard);
+// Work the rooms above the shell do on every quit, before the settings are written (a
+// recorded run ends as stopped); each hook is added once, whoever adds it again.
+using QuitHook = void (*)();
+void addQuitHook(QuitHook hook);
+// A termination request (SIGTERM, SIGINT): the quit path with no one to ask, so the guard
+// is not asked; work not saved stays unsaved, and the log says so.
+void quitOnTerminationRequest();
 int quelvaneMain(int argc, char **argv, std::span<const StartUpHook> startUpHooks = {});

@@ -1,4 +1,7 @@
 // Quitting and the machine-type menu.
+#include <algorithm>
+#include <vector>
+
 #include "app/app.h"
 #include "app/machine_type.h"
 #include "app/quelvane.h"
@@ -12,11 +15,22 @@ QuitGuard &quitGuard() {
     return guard;
 }
 
-void quitApplication() {
-    if (quitGuard() && !quitGuard()()) return;
+std::vector<QuitHook> &quitHooks() {
+    static std::vector<QuitHook> hooks;
+    return hooks;
+}
+
+void quitWithoutAsking() {
+    for (QuitHook hook : quitHooks())
+        hook();
     storeSettingsAtQuit();
     closeSerialLinkAtQuit();
     QuitUserInterface(0);
+}
+
+void quitApplication() {
+    if (quitGuard() && !quitGuard()()) return;
+    quitWithoutAsking();
 }
 
 // The main window's close box is one more way out, and takes the same road as Quit.
@@ -29,6 +43,16 @@ int mainPanelEvent(int, int event, void *, int, int) {
 
 void setQuitGuard(QuitGuard guard) {
     quitGuard() = guard;
+}
+
+void addQuitHook(QuitHook hook) {
+    auto &hooks = quitHooks();
+    if (std::find(hooks.begin(), hooks.end(), hook) == hooks.end()) hooks.push_back(hook);
+}
+
+void quitOnTerminationRequest() {
+    ShowMessage("\nTermination requested: quitting\n");
+    quitWithoutAsking();
 }
 
 void installQuitOnClose(int panel) {

@@ -13,6 +13,7 @@
 #include "app/traffic_view.h"
 #include "platform/rs232.h"
 #include "platform/runtime.h"
+#include "platform/termination.h"
 #include "platform/ui.h"
 #include "resources/main_panel.h"
 
@@ -51,6 +52,8 @@ int runApplication(int argc, char **argv, std::span<const StartUpHook> startUpHo
                     cameras, cameras == 1 ? "" : "s", simulated.c_str());
     }
     DisplayPanel(mainPanel);
+    // SIGTERM and SIGINT quit as the Quit button does, with no one to ask.
+    const platform::TerminationWatch termination(quitOnTerminationRequest);
     RunUserInterface();
     if (!writeSettingsFile(appFilePath(kSettingsFileName).c_str()))
         std::fprintf(stderr, "quelvane: %s could not be written\n",

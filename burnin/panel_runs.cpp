@@ -2,7 +2,9 @@
 
 #include <memory>
 
+#include "app/app.h"
 #include "app/quelvane.h"
+#include "burnin/runin_control.h"
 #include "burnin/runin_recording.h"
 #include "burnin/runin_report.h"
 #include "platform/rs232.h"
@@ -86,6 +88,7 @@ RunInRun &beginPanelRun(PanelTest test, EndCondition end) {
     s.run = std::make_unique<RunInRun>(end, chosenRules(), std::vector<results::Unit>{unit},
                                        runClock(), kUnawaitedReplyBudgetUs, kindOf(test));
     s.reports.clear();
+    addQuitHook(stopRunsAtQuit);
     recordStart(*s.run);
     show(test, *s.run);
     return *s.run;

@@ -50,4 +50,9 @@ void setRunInListener(RunInListener listener);
 // waited for a few polls each; "" for what it does not answer.
 results::Unit identifyCamera(int address);
 
+// A quit ends the recorded runs under way (run-in, focus run-in, iris sweep) as stopped, so
+// the store holds them as ended by the operator, not as interrupted. Added to the quit path
+// when a run begins.
+void stopRunsAtQuit();
+
 }  // namespace burnin

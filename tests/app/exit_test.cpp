@@ -1,10 +1,15 @@
 // The ways out of the program: the close box of the main window takes the road of Quit.
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QProcess>
 #include <QWindow>
 #include <functional>
+
+#include <signal.h>
 
 #include "app/app.h"
 #include "app/quelvane.h"
@@ -155,6 +160,62 @@ TEST_P(WithoutDisplay, SaysSoAndEnds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Starts, WithoutDisplay, ::testing::ValuesIn(kDisplayCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// ---- termination requests ---------------------------------------------------------------
+
+struct SignalCase {
+    const char *name;
+    int signal;
+};
+
+void PrintTo(const SignalCase &c, std::ostream *os) {
+    *os << c.name;
+}
+
+const SignalCase kSignals[] = {{"Sigterm", SIGTERM}, {"Sigint", SIGINT}};
+
+class TerminationRequest : public ::testing::TestWithParam<SignalCase> {};
+
+// Whether process `pid` has a handler of its own for `signal` (its SigCgt mask).
+bool catches(qint64 pid, int signal) {
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly)) return false;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (!line.startsWith("SigCgt:")) continue;
+        const unsigned long long mask = line.mid(7).trimmed().toULongLong(nullptr, 16);
+        return (mask >> (signal - 1)) & 1U;
+    }
+    return false;
+}
+
+// The binary on its simulated chain, asked to end by a signal: it quits as the Quit button
+// does (the settings file written, the log kept) and ends normally, not killed.
+TEST_P(TerminationRequest, TakesTheQuitPath) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.setWorkingDirectory(folder.path());
+    process.start(QStringLiteral(QUELVANE_BINARY), {QStringLiteral("--simulate"), QStringLiteral("2")});
+    ASSERT_TRUE(process.waitForStarted(10000));
+    // Up once it handles the signal itself (its window shown, its event loop running).
+    QDeadlineTimer deadline(30000);
+    while (!deadline.hasExpired() && !catches(process.processId(), GetParam().signal))
+        process.waitForFinished(50);
+    ASSERT_TRUE(catches(process.processId(), GetParam().signal));
+    const QString settings = folder.filePath(QStringLiteral("setup.ini"));
+    QFile::remove(settings);
+    ::kill(static_cast<pid_t>(process.processId()), GetParam().signal);
+    ASSERT_TRUE(process.waitForFinished(20000)) << "still running";
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 0);
+    EXPECT_TRUE(QFile::exists(settings)) << "setup.ini not written";
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, TerminationRequest, ::testing::ValuesIn(kSignals),
                          [](const auto &info) { return std::string(info.param.name); });
 
 }  // namespace

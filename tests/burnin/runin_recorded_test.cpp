@@ -7,6 +7,7 @@
 #include <fstream>
 #include <memory>
 
+#include "app/app.h"
 #include "app/quelvane.h"
 #include "burnin/runin.h"
 #include "burnin/runin_control.h"
@@ -254,6 +255,29 @@ TEST_F(RecordedRunIn, StartPressedDuringAStepBeginsOnceTheStepIsDone) {
     EXPECT_EQ(camera(kCameras).unit().version, "00 20 04 0E 01 00 02");
 }
 
+class RecordedRunInLatency : public RecordedRunIn, public ::testing::WithParamInterface<int> {};
+
+// On the simulated chain's clock an acknowledge that comes d ms after its command is recorded
+// as d ms, though the run-in's wait reads it only at its next poll, 0.1 s apart.
+TEST_P(RecordedRunInLatency, IsTheCamerasAcknowledgeTimeNotThePolls) {
+    sim::ChainConfig config = chainOf(kCameras);
+    config.ackDelayMs = GetParam();
+    start(config);
+    endAfterCycles(1);
+    run();
+    for (int a = 1; a <= kCameras; ++a) {
+        SCOPED_TRACE("camera " + std::to_string(a));
+        const results::LatencyStats &ack = camera(a).ackLatency();
+        ASSERT_GT(ack.count(), 0);
+        EXPECT_NEAR(ack.minUs(), GetParam() * 1000, 2000);
+        EXPECT_NEAR(ack.maxUs(), GetParam() * 1000, 2000);
+        EXPECT_NEAR(ack.percentileUs(0.5), GetParam() * 1000, 2000);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Delays, RecordedRunInLatency, ::testing::Values(1, 5, 40, 150),
+                         [](const auto &info) { return std::to_string(info.param) + "ms"; });
+
 TEST_F(RecordedRunIn, StopEndsTheRunAsStopped) {
     start(chainOf(kCameras));
     operate(runIn_, RUNIN_END, kRunInEndStopped);
@@ -264,6 +288,22 @@ TEST_F(RecordedRunIn, StopEndsTheRunAsStopped) {
     EXPECT_EQ(burnin::activeRun(), nullptr);
     EXPECT_EQ(burnin::lastRunIn()->info().state, results::RunState::Stopped);
     EXPECT_GT(camera(1).counters().sent, 0);
+}
+
+// A termination request (SIGTERM to the window) quits as the Quit button does, and a run
+// under way ends as stopped: the store does not keep it as interrupted.
+TEST_F(RecordedRunIn, ATerminationRequestEndsTheRunAsStopped) {
+    start(chainOf(kCameras));
+    operate(runIn_, RUNIN_END, kRunInEndStopped);
+    press(RUNIN_START);
+    chain_->runTicks([] { return false; }, 30);
+    ASSERT_NE(burnin::activeRun(), nullptr);
+    quitOnTerminationRequest();
+    EXPECT_TRUE(platform::quitRequested());
+    EXPECT_EQ(burnin::activeRun(), nullptr);
+    EXPECT_EQ(burnin::lastRunIn()->info().state, results::RunState::Stopped);
+    EXPECT_EQ(ConnectStatus, 0);
+    EXPECT_TRUE(log().find("Termination requested: quitting") != std::string::npos);
 }
 
 TEST_F(RecordedRunIn, NoCameraAnsweringStartsNoRun) {

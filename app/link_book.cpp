@@ -65,7 +65,8 @@ bool openExtraLink(const std::string &device, std::string &error) {
     }
     session().tap.forget(port);
     SetComTime(port, kTimeoutSeconds);
-    InstallComCallback(port, LWRS_RXCHAR, 0, kEventCharacter, COMCallbackFunction, nullptr);
+    book().collectors[port] = LinkCollector{};
+    InstallComCallback(port, LWRS_RXCHAR, 0, kEventCharacter, FurtherLinkCallback, nullptr);
     book().open.push_back({port, device});
     book().names[port] = device;
     ShowMessage("\nLink %d opened: %s\n", port, device.c_str());
@@ -83,24 +84,37 @@ void closeExtraLinks() {
     showLinks();
 }
 
-PortChainOnly::PortChainOnly(int port) : before_(book().pinnedPort) {
-    book().pinnedPort = port;
-}
-PortChainOnly::~PortChainOnly() {
-    book().pinnedPort = before_;
+void FurtherLinkCallback(int portNumber, int eventMask, void *) {
+    if (!(eventMask & LWRS_RXCHAR)) return;
+    const int queued = GetInQLen(portNumber);
+    if (queued <= 0) return;
+    std::uint8_t bytes[kMaxReadPerCall];
+    const int got = ComRd(portNumber, reinterpret_cast<char *>(bytes),
+                          std::min(queued, kMaxReadPerCall));
+    if (got <= 0) return;
+    const ReplyCollector collector = collectorOf(portNumber);
+    for (int k = 0; k < got; ++k) collectReplyByte(collector, bytes[k]);
+    session().tap.received(portNumber, {bytes, static_cast<size_t>(got)},
+                           wireArrivals(portNumber));
 }
 
-int chainPort() {
-    return book().pinnedPort > 0 ? book().pinnedPort : ComPort;
+ReplyCollector collectorOf(int port) {
+    if (port == ComPort || port < LinkBook::kFirstPort)
+        return {u8ReplyFlag, u8ReplyBufIdx, u8ReplyBuf};
+    return book().collectors[port].view();
+}
+
+void pollLink(int port) {
+    if (port == ComPort || port < LinkBook::kFirstPort)
+        COMCallbackFunction(port, LWRS_RXCHAR, nullptr);
+    else
+        FurtherLinkCallback(port, LWRS_RXCHAR, nullptr);
 }
 
 namespace {
 
-// The further link the senders use now, 0 for the main port: the held one (even when it has
-// closed meanwhile: its camera's frames must not go to the main port's chain), else the
-// chosen one while it is open.
+// The further link the panels use now, 0 for the main port: the chosen one while it is open.
 int linkUsed() {
-    if (book().pinnedPort >= 0) return book().pinnedPort;
     return book().find(book().selected) != nullptr ? book().selected : LinkBook::kMain;
 }
 

@@ -5,13 +5,26 @@
 // port number control. The camera link ring of the main panel lists every open link; the
 // panels, inquiries and chain commands go to the chosen one, at the address beside it.
 #pragma once
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "app/pure/reply_scan.h"
+
 struct ExtraLink {
     int port = 0;
     std::string device;
+};
+
+// A further link's own raw reply collector: its bytes are collected here and never in the
+// main port's (the receiver's globals), so a wait on one link closes only on that link's
+// replies.
+struct LinkCollector {
+    std::uint8_t flag = 0;
+    std::uint8_t index = 0;
+    std::uint8_t buffer[kReplyBufSize] = {};
+    ReplyCollector view() { return {flag, index, buffer}; }
 };
 
 class LinkBook {
@@ -21,10 +34,8 @@ public:
 
     std::vector<ExtraLink> open;  // in the order they were opened
     int selected = kMain;         // the port of the link the panels use
-    // While a run of a chain goes on, the port it sends to, whatever is chosen: 0 the main
-    // port, else a further link's; -1 when no run holds one.
-    int pinnedPort = -1;
     std::map<int, std::string> names;  // every extra link opened since start, by port
+    std::map<int, LinkCollector> collectors;  // each further link's, by port
 
     const ExtraLink *find(int port) const;
     int nextPort() const;  // the lowest free port number from kFirstPort on
@@ -39,20 +50,14 @@ void closeExtraLinks();
 // The port the panels send to: the chosen link while it is open, else the main port.
 int targetPort();
 
-// While one lives, the senders write to the main port (or to the further link `port`)
-// whatever link is chosen: a run-in of a chain reads its replies from that port alone.
-// The innermost one holds.
-struct PortChainOnly {
-    explicit PortChainOnly(int port = LinkBook::kMain);
-    ~PortChainOnly();
-    PortChainOnly(const PortChainOnly &) = delete;
-    PortChainOnly &operator=(const PortChainOnly &) = delete;
-
-private:
-    int before_;
-};
-// The port a run of a chain sends to and reads from: the one held (above), else the main port.
-int chainPort();
+// The receive callback of a further link: its reads go to the message log and the feed as
+// the main port's do, and into the link's own collector.
+void FurtherLinkCallback(int portNumber, int eventMask, void *callbackData);
+// The raw reply collector of `port`: the receiver's globals for the main port, the link's
+// own for a further link.
+ReplyCollector collectorOf(int port);
+// Reads what `port` holds now, as its receive callback does (a wait's poll).
+void pollLink(int port);
 // Whether the panels may send now: the chosen link is open (the main port: connected).
 bool targetOpen();
 // How the traffic view and the log name a link: the device of a further link, "port N" for

@@ -32,6 +32,11 @@ void COMCallbackFunction(int portNumber, int eventMask, void *) {
     ReplyCollector collector{u8ReplyFlag, u8ReplyBufIdx, u8ReplyBuf};
     for (int k = 0; k < got; ++k) collectReplyByte(collector, bytes[k]);
 
-    session().tap.received(portNumber, {bytes, static_cast<size_t>(got)}, wireTimeUs());
+    const std::span<const uint8_t> read{bytes, static_cast<size_t>(got)};
+    const std::vector<feed::ArrivalRun> arrivals = wireArrivals(portNumber);
+    if (arrivals.empty())
+        session().tap.received(portNumber, read, wireTimeUs());
+    else
+        session().tap.received(portNumber, read, arrivals);
     acceptReplyText({read_buf, end_point, return_str, correct_counter}, text, length, address);
 }

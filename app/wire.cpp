@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
+#include <map>
 #include <string>
 
 #include "app/link_book.h"
@@ -12,9 +14,32 @@
 #include "platform/rs232.h"
 #include "protocol/link.h"
 
+namespace {
+
+std::function<std::int64_t()> &wireClock() {
+    static std::function<std::int64_t()> clock;
+    return clock;
+}
+
+}  // namespace
+
 std::int64_t wireTimeUs() {
+    if (wireClock()) return wireClock()();
     using namespace std::chrono;
     return duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+void setWireClock(std::function<std::int64_t()> clock) {
+    wireClock() = std::move(clock);
+}
+
+std::vector<feed::ArrivalRun> wireArrivals(int port) {
+    // Each arrival as long before now as on the line's own clock.
+    const std::int64_t shift = wireTimeUs() - platform::lineClockUs(port);
+    std::vector<feed::ArrivalRun> runs;
+    for (const platform::Arrival &a : platform::lastReadArrivals(port))
+        runs.push_back({static_cast<std::size_t>(a.count), a.us + shift});
+    return runs;
 }
 
 void publishNotice(int link, const std::string &text) {
@@ -46,13 +71,16 @@ void feedHeldReplies(int port) {
     if (got > 0) session().tap.discarded(port, {held, static_cast<size_t>(got)}, wireTimeUs());
 }
 
+// The panels' link (`fixed` 0: the port of the camera link chosen), or one port's.
 class SerialLink final : public protocol::Link {
 public:
-    int port() const override { return targetPort(); }
+    explicit SerialLink(int fixed = 0) : fixed_(fixed) {}
+
+    int port() const override { return fixed_ != 0 ? fixed_ : targetPort(); }
     int cameraAddress() const override { return deviceAddress(); }
 
     int write(std::span<const std::uint8_t> bytes) override {
-        const int port = targetPort();
+        const int port = this->port();
         feedHeldReplies(port);
         FlushInQ(port);
         FlushOutQ(port);
@@ -76,10 +104,11 @@ public:
     void trace(const char *title, feed::TraceLayout layout,
                std::span<const std::uint8_t> bytes) override {
         if (refusal()) return;  // the frame was refused, not sent
-        session().tap.traced(targetPort(), title, layout, bytes, wireTimeUs());
+        session().tap.traced(port(), title, layout, bytes, wireTimeUs());
     }
 
 private:
+    int fixed_;
     mutable std::string refusal_;
 };
 
@@ -88,4 +117,9 @@ private:
 protocol::Link &protocol::link() {
     static SerialLink serial;
     return serial;
+}
+
+protocol::Link &protocol::linkOf(int port) {
+    static std::map<int, SerialLink> links;  // nodes stay put
+    return links.try_emplace(port, port).first->second;
 }

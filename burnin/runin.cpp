@@ -21,6 +21,7 @@
 #include "platform/util.h"
 #include "protocol/fixed_frames.h"
 #include "protocol/frame_io.h"
+#include "protocol/link.h"
 #include "resources/runin_panel.h"
 #include "visca/header.h"
 #include "visca/replies.h"
@@ -45,11 +46,15 @@ bool passEnded = false;
 // The place in the recorded run's links of the link the pass goes over (0: the main port).
 int passLink = 0;
 
+// The further link the run-in drives now (0: the main port).
+int scopedPort = 0;
+
 // Arms the raw reply collector and polls the receiver until it closes the wait or the
 // budget is spent; other callbacks (ticks, the receive callback, the operator) run
 // between polls. Between polls the wait ends at a quit and pauses while the port is lost.
 WaitEnd awaitReply(int budget, Pump pump, bool (*wanted)(const uint8_t *) = nullptr) {
-    const auto poll = [] { COMCallbackFunction(chainPort(), LWRS_RXCHAR, nullptr); };
+    const int port = runInPort();
+    const auto poll = [port] { pollLink(port); };
     const auto pause = [pump] {
         burnin::runClock().pause(burnin::kPollPause);
         if (pump == Pump::DrawAndEvents) ProcessDrawEvents();
@@ -58,8 +63,7 @@ WaitEnd awaitReply(int budget, Pump pump, bool (*wanted)(const uint8_t *) = null
     const auto carryOn = [] {
         return !platform::quitRequested() && burnin::carryOnAfterLoss(kRunInName);
     };
-    return burnin::awaitReply(
-        budget, {{u8ReplyFlag, u8ReplyBufIdx, u8ReplyBuf}, wanted, poll, pause, carryOn});
+    return burnin::awaitReply(budget, {collectorOf(port), wanted, poll, pause, carryOn});
 }
 
 // A sending step: the cameras the device check counted; for a recorded run over several
@@ -73,7 +77,7 @@ void sendStep(int kind) {
     const std::vector<burnin::RunLink> links = run->links();
     passEnded = false;
     for (std::size_t i = 0; i < links.size() && !passEnded; ++i) {
-        const PortChainOnly held(i == 0 ? LinkBook::kMain : links[i].port);
+        const RunInLinkScope held(i == 0 ? LinkBook::kMain : links[i].port);
         passLink = static_cast<int>(i);
         RunIn_MultiMachineCmd(links[i].cameras, kind);
     }
@@ -88,8 +92,20 @@ void runStep() {
 
 }  // namespace
 
+RunInLinkScope::RunInLinkScope(int port) : before_(scopedPort) {
+    scopedPort = port;
+}
+
+RunInLinkScope::~RunInLinkScope() {
+    scopedPort = before_;
+}
+
+int runInPort() {
+    return scopedPort > 0 ? scopedPort : ComPort;
+}
+
 int RunIn_ChkDevices(int, int, int, void *, int, int) {
-    const PortChainOnly portChain;
+    const RunInLinkScope portChain;
     if (ConnectStatus != 1) {
         MessagePopup(kPortNotConnectTitle, kPortNotConnectText);
         return 0;
@@ -104,10 +120,10 @@ int RunIn_ChkDevices(int, int, int, void *, int, int) {
 }
 
 int RunIn_CheckChain() {
-    sendAddressSet();
+    sendAddressSet(protocol::linkOf(runInPort()));
     WaitEnd end = awaitReply(burnin::kCheckPolls, Pump::EventsOnly, burnin::isAddressSetReply);
     if (platform::quitRequested()) return 0;
-    return burnin::logDeviceCheck(end);
+    return burnin::logDeviceCheck(end, collectorOf(runInPort()));
 }
 
 int RunIn_ChkDevicesButton(int panel, int control, int event, void *data, int data1, int data2) {
@@ -124,7 +140,7 @@ int RunIn_Timer_CB(int, int, int event, void *, int, int) {
         return 0;
     }
     gu8TimerExecFlag = 1;
-    const PortChainOnly portChain;
+    const RunInLinkScope portChain;
     const int stepBefore = gs32_RunInStep;
     runStep();
     SetCtrlVal(FindPanel(PANEL_RUNIN), RUNIN_STEP, gs32_RunInStep);
@@ -159,21 +175,23 @@ int RunIn_SendCmd(int address, int kind) {
 void RunIn_SetPanTiltCommand(CommandFrame &frame, int address, int pollCount) {
     uint8_t bytes[burnin::kRunInFrameSize];
     const int length = burnin::panTiltFrame(address, frame.data, frame.length, bytes);
-    writeFrame(bytes, length);
+    protocol::Link &link = protocol::linkOf(runInPort());
+    writeFrame(link, bytes, length);
     if (burnin::RunInRun *run = burnin::activeRun())
         run->sent(address, {bytes, static_cast<size_t>(length)}, passLink);
     RunIn_ReplyChk(pollCount, address);
-    logFrame(kSetCommandTitle, bytes, length);
+    logFrame(link, kSetCommandTitle, bytes, length);
 }
 
 int RunIn_ReplyChk(int pollCount, int address) {
     const uint8_t expected = visca::replyHeader(address);
     WaitEnd end = awaitReply(pollCount, Pump::DrawAndEvents);
     if (end == WaitEnd::Ended) passEnded = true;
-    burnin::logCommandVerdict(end, expected);
+    const ReplyCollector collector = collectorOf(runInPort());
+    burnin::logCommandVerdict(end, expected, collector);
     if (burnin::RunInRun *run = burnin::activeRun()) {
-        size_t collected = u8ReplyBufIdx < sizeof u8ReplyBuf ? u8ReplyBufIdx : sizeof u8ReplyBuf;
-        run->waitEnded(address, end, {u8ReplyBuf, collected}, passLink);
+        const size_t collected = collector.index < kReplyBufSize ? collector.index : kReplyBufSize;
+        run->waitEnded(address, end, {collector.buffer, collected}, passLink);
     }
     return 0;
 }

@@ -3,10 +3,13 @@
 #include <memory>
 #include <optional>
 
+#include "app/app.h"
 #include "app/link_book.h"
 #include "app/quelvane.h"
 #include "app/reply_receiver.h"
 #include "app/session.h"
+#include "app/wire.h"
+#include "burnin/panel_runs.h"
 #include "burnin/runin.h"
 #include "burnin/runin_plan.h"
 #include "burnin/runin_recording.h"
@@ -14,6 +17,7 @@
 #include "platform/ui.h"
 #include "protocol/command_frame.h"
 #include "protocol/frame_io.h"
+#include "protocol/link.h"
 #include "resources/runin_panel.h"
 #include "visca/header.h"
 #include "visca/inquiries.h"
@@ -46,11 +50,13 @@ std::string ask(int address, const char *inquiry) {
     const int length = identifyFrame(address, inquiry, frame);
     if (length == 0) return {};
     std::string answer;
-    const int id = session().feed.subscribe(
-        [&](const feed::Record &r) { takeIdentifyAnswer(r, address, answer); });
-    sendFrame(kInquiryTitle, frame, length);
+    const int port = runInPort();
+    const int id = session().feed.subscribe([&](const feed::Record &r) {
+        if (r.link == port) takeIdentifyAnswer(r, address, answer);
+    });
+    sendFrame(protocol::linkOf(port), kInquiryTitle, frame, length);
     pollUntil(
-        kIdentifyPolls, [] { COMCallbackFunction(chainPort(), LWRS_RXCHAR, nullptr); },
+        kIdentifyPolls, [port] { pollLink(port); },
         [&] { return !answer.empty(); },
         [] {
             runClock().pause(kPollPause);
@@ -62,13 +68,19 @@ std::string ask(int address, const char *inquiry) {
 
 }  // namespace
 
+void stopRunsAtQuit() {
+    endRunIn(results::RunState::Stopped);
+    for (PanelTest test : {PanelTest::FocusRunIn, PanelTest::IrisSweep})
+        if (activePanelRun(test)) endPanelRun(test, results::RunState::Stopped);
+}
+
 RunFeed sessionFeed() {
-    return {&session().feed, &session().tap};
+    return {&session().feed, &session().tap, wireTimeUs};
 }
 
 results::Unit identifyCamera(int address) {
     results::Unit unit;
-    unit.link = platform::portDevice(chainPort());
+    unit.link = platform::portDevice(runInPort());
     unit.address = address;
     unit.version = ask(address, "version");
     unit.id = ask(address, "camera-id");
@@ -91,6 +103,7 @@ int checkDevices(std::string &why) {
 
 // The run goes: the step machine from its start, the run told to its listeners.
 void go(std::unique_ptr<RunInRun> run) {
+    addQuitHook(stopRunsAtQuit);
     interrupted().reset();
     setActiveRun(nullptr);
     lastRun() = std::move(run);
@@ -119,7 +132,7 @@ bool addFurtherLinks(std::vector<RunLink> &links, std::vector<results::Unit> &un
                      std::string &why) {
     const std::vector<ExtraLink> open = session().links.open;
     for (const ExtraLink &link : open) {
-        const PortChainOnly held(link.port);
+        const RunInLinkScope held(link.port);
         const int cameras = RunIn_CheckChain();
         if (platform::quitRequested()) return false;
         if (cameras < 1) {
@@ -140,7 +153,7 @@ bool startRunIn(const RunSettings &settings, std::string &why) {
     if (cameras < 1) return false;
     std::vector<results::Unit> units;
     {
-        const PortChainOnly held;
+        const RunInLinkScope held;
         identifyCameras(cameras, units);
     }
     // The main port's records only: a panel's exchange with a further link meanwhile is not

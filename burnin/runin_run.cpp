@@ -178,10 +178,19 @@ void RunInRun::listen() {
             }
             const std::uint64_t dropped =
                 link.feed.tap ? link.feed.tap->counts(r.link).droppedBytes : 0;
-            watch->received(r, dropped, elapsedUs());
+            watch->received(r, dropped, arrivalUs(link.feed, r));
             afterEvent();
         }));
     }
+}
+
+// When the record arrived on the run's clock: as long before now as its stamp says, never
+// before the run began.
+std::int64_t RunInRun::arrivalUs(const RunFeed &feed, const feed::Record &record) const {
+    const std::int64_t now = elapsedUs();
+    if (!feed.now) return now;
+    const std::int64_t age = std::clamp<std::int64_t>(feed.now() - record.timeUs, 0, now);
+    return now - age;
 }
 
 RunInRun::~RunInRun() {

@@ -27,11 +27,14 @@ class Tap;
 
 namespace burnin {
 
-// Where a run hears the line: the records of a feed, and the tap whose framer counts the
-// bytes that made no message.
+// Where a run hears the line: the records of a feed, the tap whose framer counts the bytes
+// that made no message, and now on the clock the records are stamped with (they are stamped
+// at arrival: a reply read at a later poll still counts from when it came). Without a clock
+// a record counts as arriving when the run hears it.
 struct RunFeed {
     feed::Feed *records = nullptr;
     const feed::Tap *tap = nullptr;
+    std::function<std::int64_t()> now;
 };
 // The window's feed (its session's); defined with the window's run-in.
 RunFeed sessionFeed();
@@ -134,6 +137,7 @@ private:
     void watch(bool waits, std::int64_t replyBudgetUs);
     void listen();
     ReplyWatch *watchOf(int link);
+    std::int64_t arrivalUs(const RunFeed &feed, const feed::Record &record) const;
 
     EndCondition end_;
     results::VerdictRules rules_;

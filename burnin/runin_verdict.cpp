@@ -40,15 +40,19 @@ bool isError(uint8_t kind) {
     return (kind & 0xF0) == visca::errorByte(0);
 }
 
-void logIndexLines() {
-    int count = u8ReplyBufIdx < sizeof u8ReplyBuf ? u8ReplyBufIdx : sizeof u8ReplyBuf;
-    for (int i = 0; i < count; ++i)
-        ShowMessage("\n Idx:%d -- %02X \n", i, u8ReplyBuf[i]);
+ReplyCollector mainCollector() {
+    return {u8ReplyFlag, u8ReplyBufIdx, u8ReplyBuf};
 }
 
-void logCollected(const char *verdict, uint8_t expected) {
-    ShowMessage("\n %s: Original: %02X Reply: %02X \n", verdict, expected, u8ReplyBuf[0]);
-    logIndexLines();
+void logIndexLines(const ReplyCollector &c) {
+    int count = c.index < kReplyBufSize ? c.index : kReplyBufSize;
+    for (int i = 0; i < count; ++i)
+        ShowMessage("\n Idx:%d -- %02X \n", i, c.buffer[i]);
+}
+
+void logCollected(const char *verdict, uint8_t expected, const ReplyCollector &c) {
+    ShowMessage("\n %s: Original: %02X Reply: %02X \n", verdict, expected, c.buffer[0]);
+    logIndexLines(c);
 }
 
 }  // namespace
@@ -58,22 +62,30 @@ const char *viscaErrorName(uint8_t code) {
     return name != nullptr ? name : "unknown error";
 }
 
-void logCommandVerdict(WaitEnd end, uint8_t expected) {
+void logCommandVerdict(WaitEnd end, uint8_t expected, const ReplyCollector &c) {
     if (end == WaitEnd::Ended) return;
-    if (end == WaitEnd::TimedOut && u8ReplyBufIdx == 0) {
+    if (end == WaitEnd::TimedOut && c.index == 0) {
         ShowMessage("\n TimOut: Original: %02X Reply: none \n", expected);
         return;
     }
-    if (end == WaitEnd::TimedOut) return logCollected("TimOut", expected);
-    if (u8ReplyBuf[0] != expected) return logCollected("ErrID", expected);
-    if (!isError(u8ReplyBuf[1])) return;
-    ShowMessage("\n Error: Original: %02X Reply: %02X %02X (%s) \n", expected, u8ReplyBuf[1],
-                u8ReplyBuf[2], viscaErrorName(u8ReplyBuf[2]));
-    logIndexLines();
+    if (end == WaitEnd::TimedOut) return logCollected("TimOut", expected, c);
+    if (c.buffer[0] != expected) return logCollected("ErrID", expected, c);
+    if (!isError(c.buffer[1])) return;
+    ShowMessage("\n Error: Original: %02X Reply: %02X %02X (%s) \n", expected, c.buffer[1],
+                c.buffer[2], viscaErrorName(c.buffer[2]));
+    logIndexLines(c);
+}
+
+void logCommandVerdict(WaitEnd end, uint8_t expected) {
+    logCommandVerdict(end, expected, mainCollector());
 }
 
 int logDeviceCheck(WaitEnd end) {
-    int count = countedCameras(end, u8ReplyBuf);
+    return logDeviceCheck(end, mainCollector());
+}
+
+int logDeviceCheck(WaitEnd end, const ReplyCollector &c) {
+    int count = countedCameras(end, c.buffer);
     if (count > kMaxCameras || count < 0) {
         ShowMessage("\n Device check: implausible count %d \n", count);
         count = 0;

@@ -2,6 +2,8 @@
 #pragma once
 #include <cstdint>
 
+#include "app/pure/reply_scan.h"
+
 namespace burnin {
 
 enum class WaitEnd {
@@ -13,12 +15,15 @@ enum class WaitEnd {
 // The short name of a VISCA error code (byte 2 of y0 6z ee FF) in the error table.
 const char *viscaErrorName(uint8_t code);
 
-// The lines for one command's wait, for the camera whose reply header is `expected`;
-// nothing when the addressed camera acknowledged or the wait was ended.
+// The lines for one command's wait, for the camera whose reply header is `expected`, from
+// what `collector` holds (the main port's: the receiver's globals); nothing when the
+// addressed camera acknowledged or the wait was ended.
+void logCommandVerdict(WaitEnd end, uint8_t expected, const ReplyCollector &collector);
 void logCommandVerdict(WaitEnd end, uint8_t expected);
 
 // The lines for a device check; returns the cameras counted (0 when none answered or
 // the count is implausible).
+int logDeviceCheck(WaitEnd end, const ReplyCollector &collector);
 int logDeviceCheck(WaitEnd end);
 
 }  // namespace burnin

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "app/wire.h"
 #include "burnin/runin.h"
 #include "platform/event_relay.h"
 #include "platform/rs232.h"
@@ -37,11 +38,17 @@ VirtualChain::VirtualChain(const sim::ChainConfig &config, int port)
         chain_->receive({data, count}, toMs(clock_.nowUs()));
     };
     clock_.onAdvance = [this](std::int64_t to) { deliverDue(to); };
+    line_->clock = [this] { return clock_.nowUs(); };
     platform::mapPortToLine(port, line_);
     setRunClock(&clock_);
+    // The replies' records carry the chain's time, so latencies are those of the chain's
+    // clock alone, the same run after run.
+    const std::int64_t startUs = wireTimeUs();
+    setWireClock([this, startUs] { return startUs + clock_.nowUs(); });
 }
 
 VirtualChain::~VirtualChain() {
+    setWireClock(nullptr);
     setRunClock(nullptr);
 }
 
@@ -53,7 +60,7 @@ void VirtualChain::deliverDue(std::int64_t to) {
         due_.clear();
         chain_->poll(*next, due_);
         for (const sim::Emission &e : due_)
-            line_->deliverToHost(e.bytes.data(), e.bytes.size());
+            line_->deliverToHost(e.bytes.data(), e.bytes.size(), toUs(e.timeMs));
     }
     if (gu8TimerExecFlag && to >= nextTickUs_) {
         nextTickUs_ += kTickUs;

@@ -290,7 +290,9 @@ int runRunIn(const Args &args) {
     for (RunLine &l : lines.lines) {
         for (int address = 1; address <= l.cameras; ++address)
             units.push_back(l.runIn->identify(address));
-        links.push_back({{&l.line->feed, &l.line->tap()}, 0, l.cameras});
+        StationLine *line = l.line.get();
+        links.push_back(
+            {{&line->feed, &line->tap(), [line] { return line->clock().nowUs(); }}, 0, l.cameras});
     }
     burnin::RunInRun run(endOf(args), rulesOf(args), std::move(units), lines.first().clock(),
                          burnin::kReplyBudgetUs, std::move(links));

@@ -20,6 +20,13 @@ constexpr int kLink = 1;
 constexpr int kWriteTimeoutMs = 1000;
 constexpr auto kEventsEvery = std::chrono::milliseconds(10);
 
+std::vector<feed::ArrivalRun> runsOf(const std::vector<platform::Arrival> &arrivals) {
+    std::vector<feed::ArrivalRun> runs;
+    for (const platform::Arrival &a : arrivals)
+        runs.push_back({static_cast<std::size_t>(a.count), a.us});
+    return runs;
+}
+
 // The steady clock; a pause runs the event loop for its length.
 class WallClock final : public burnin::RunClock {
 public:
@@ -98,6 +105,10 @@ protected:
         if (!transport_->isOpen()) return 0;
         return std::max(0L, transport_->read(reinterpret_cast<char *>(into), size));
     }
+    // The transport stamps on the steady clock, the clock of this line's waits.
+    std::vector<feed::ArrivalRun> lastArrivals() const override {
+        return runsOf(transport_->lastArrivals());
+    }
 
 private:
     WallClock clock_;
@@ -136,13 +147,10 @@ protected:
     }
     void discardInput() override { inbound_.clear(); }
     long readBytes(std::uint8_t *into, long size) override {
-        long n = 0;
-        for (; n < size && !inbound_.empty(); ++n) {
-            into[n] = inbound_.front();
-            inbound_.pop_front();
-        }
-        return n;
+        return inbound_.take(reinterpret_cast<char *>(into), size, arrivals_);
     }
+    // What the cameras sent is stamped with when it fell due on the virtual clock.
+    std::vector<feed::ArrivalRun> lastArrivals() const override { return runsOf(arrivals_); }
 
 private:
     static std::int64_t toUs(sim::TimeMs ms) {
@@ -154,7 +162,8 @@ private:
             due_.clear();
             chain_.poll(*next, due_);
             for (const sim::Emission &e : due_)
-                inbound_.insert(inbound_.end(), e.bytes.begin(), e.bytes.end());
+                inbound_.push(reinterpret_cast<const char *>(e.bytes.data()),
+                              static_cast<long>(e.bytes.size()), toUs(*next));
         }
     }
     // The interrupt's notifier, now and then: virtual waits take no wall time to speak of.
@@ -168,7 +177,8 @@ private:
     burnin::VirtualClock clock_;
     sim::Chain chain_;
     std::vector<sim::Emission> due_;
-    std::deque<std::uint8_t> inbound_;
+    platform::ArrivalQueue inbound_;
+    std::vector<platform::Arrival> arrivals_;
     std::chrono::steady_clock::time_point eventsAt_{};
 };
 
@@ -194,7 +204,12 @@ void StationLine::poll() {
     for (long n; (n = readBytes(bytes, sizeof bytes)) > 0;) {
         for (long k = 0; k < n; ++k)
             collectReplyByte(collector(), bytes[k]);
-        tap_.received(kLink, {bytes, static_cast<std::size_t>(n)}, clock().nowUs());
+        const std::span<const std::uint8_t> read{bytes, static_cast<std::size_t>(n)};
+        const std::vector<feed::ArrivalRun> arrivals = lastArrivals();
+        if (arrivals.empty())
+            tap_.received(kLink, read, clock().nowUs());
+        else
+            tap_.received(kLink, read, arrivals);
     }
 }
 

@@ -10,6 +10,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "app/pure/reply_scan.h"
 #include "burnin/run_clock.h"
@@ -55,6 +56,9 @@ protected:
     virtual void discardInput() = 0;
     // Reads up to `size` bytes that have arrived; 0 when none.
     virtual long readBytes(std::uint8_t *into, long size) = 0;
+    // When the bytes of the last readBytes came in, on the line's clock; empty when the
+    // line cannot tell (they count as arriving when read).
+    virtual std::vector<feed::ArrivalRun> lastArrivals() const { return {}; }
 
     std::string device_;
     bool interrupted_ = false;

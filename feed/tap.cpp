@@ -151,6 +151,24 @@ void Tap::received(int link, std::span<const std::uint8_t> bytes, std::int64_t t
     });
 }
 
+void Tap::received(int link, std::span<const std::uint8_t> bytes,
+                   std::span<const ArrivalRun> runs) {
+    if (runs.empty()) return;
+    // Never before what was stamped earlier, each run in its own time.
+    const std::int64_t before = lastTimeUs_;
+    lines_.publish({LineEvent::What::Read, stamp(runs.back().timeUs), link, bytes});
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < runs.size() && at < bytes.size(); ++i) {
+        const bool last = i + 1 == runs.size();
+        const std::size_t count = last ? bytes.size() - at : std::min(runs[i].count, bytes.size() - at);
+        const std::int64_t timeUs = std::max(before, runs[i].timeUs);
+        framer(link).feed(bytes.subspan(at, count), [&](const visca::Message &message) {
+            publish(link, visca::Direction::FromCamera, message, timeUs);
+        });
+        at += count;
+    }
+}
+
 void Tap::traced(int link, const char *title, TraceLayout layout,
                  std::span<const std::uint8_t> bytes, std::int64_t timeUs) {
     lines_.publish({LineEvent::What::Trace, stamp(timeUs), link, bytes, title, layout});

@@ -25,6 +25,12 @@
 
 namespace feed {
 
+// A run of the bytes of one read that came in together, and when (the caller's clock).
+struct ArrivalRun {
+    std::size_t count = 0;
+    std::int64_t timeUs = 0;
+};
+
 class Tap {
 public:
     Tap(Feed &messages, Lines &lines) : messages_(messages), lines_(lines) {}
@@ -39,6 +45,11 @@ public:
     }
     // One read: its event for the log, then a record for every message it completes.
     void received(int link, std::span<const std::uint8_t> bytes, std::int64_t timeUs);
+    // The same for a read whose bytes came in as `runs` (counts adding up to the bytes'):
+    // each message is stamped with the arrival of the run that completed it; bytes past
+    // the runs take the last run's time.
+    void received(int link, std::span<const std::uint8_t> bytes,
+                  std::span<const ArrivalRun> runs);
     // A sender's trace of bytes it sent, for the log.
     void traced(int link, const char *title, TraceLayout layout,
                 std::span<const std::uint8_t> bytes, std::int64_t timeUs);

@@ -30,15 +30,12 @@ std::optional<QHostInfo> lookUp(const QString &host, int waitMs) {
 }  // namespace
 
 long NetLink::queued() {
-    return isOpen() ? static_cast<long>(received_.size()) : -1;
+    return isOpen() ? received_.size() : -1;
 }
 
 long NetLink::read(char *buffer, long count) {
     if (!isOpen()) return -1;
-    const long n = std::min<long>(count, static_cast<long>(received_.size()));
-    std::copy_n(received_.begin(), n, buffer);
-    received_.erase(received_.begin(), received_.begin() + n);
-    return n;
+    return received_.take(buffer, count, arrivals_);
 }
 
 bool NetLink::resolve(const platform::LineSettings &settings, Scheme scheme) {
@@ -69,7 +66,8 @@ bool NetLink::resolve(const platform::LineSettings &settings, Scheme scheme) {
 }
 
 void NetLink::take(const std::uint8_t *bytes, std::size_t count, bool tell) {
-    received_.insert(received_.end(), bytes, bytes + count);
+    received_.push(reinterpret_cast<const char *>(bytes), static_cast<long>(count),
+                   platform::steadyUs());
     if (tell && onReadyRead) onReadyRead();
 }
 

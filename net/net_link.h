@@ -36,7 +36,7 @@ protected:
     QHostAddress address_;
     std::uint16_t port_ = 0;
     std::string error_;
-    std::deque<char> received_;
+    platform::ArrivalQueue received_;
 };
 
 }  // namespace net

@@ -7,7 +7,11 @@
 namespace platform {
 
 void InProcessLine::deliverToHost(const uint8_t *data, size_t count) {
-    toHost_.insert(toHost_.end(), data, data + count);
+    deliverToHost(data, count, clock ? clock() : steadyUs());
+}
+
+void InProcessLine::deliverToHost(const uint8_t *data, size_t count, std::int64_t us) {
+    toHost_.push(reinterpret_cast<const char *>(data), static_cast<long>(count), us);
     if (hostNotify_) hostNotify_();
 }
 
@@ -38,14 +42,12 @@ public:
     }
 
     bool isOpen() const override { return open_; }
-    long queued() override { return open_ ? static_cast<long>(line_->toHost_.size()) : -1; }
+    std::int64_t clockUs() const override { return line_->clock ? line_->clock() : steadyUs(); }
+    long queued() override { return open_ ? line_->toHost_.size() : -1; }
 
     long read(char *buffer, long count) override {
         if (!open_ || line_->readFails_) return -1;
-        long n = std::min<long>(count, static_cast<long>(line_->toHost_.size()));
-        std::copy_n(line_->toHost_.begin(), n, buffer);
-        line_->toHost_.erase(line_->toHost_.begin(), line_->toHost_.begin() + n);
-        return n;
+        return line_->toHost_.take(buffer, count, arrivals_);
     }
 
     long write(const char *data, long count, int) override {

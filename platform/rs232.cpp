@@ -242,6 +242,21 @@ int ComRd(int portNumber, char *buffer, int count) {
     return n < 0 ? kPortNotOpen : static_cast<int>(n);
 }
 
+namespace platform {
+
+std::vector<Arrival> lastReadArrivals(int portNumber) {
+    PortRec *p = openPort(portNumber);
+    if (!p) return {};
+    return p->line->lastArrivals();
+}
+
+std::int64_t lineClockUs(int portNumber) {
+    PortRec *p = openPort(portNumber);
+    return p ? p->line->clockUs() : steadyUs();
+}
+
+}  // namespace platform
+
 int ComWrt(int portNumber, const char *buffer, int count) {
     PortRec *p = openPort(portNumber);
     if (!p) return kPortNotOpen;

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/transport.h"
 
@@ -42,6 +43,12 @@ void setPortLostHandler(std::function<void(int portNumber, const std::string &wh
 // Told (from the event loop) what a network port has to say: bad datagrams, resends,
 // reconnections.
 void setPortNoticeHandler(std::function<void(int portNumber, const std::string &text)> handler);
+// When the bytes of the port's last ComRd came in, oldest first, on the line's clock
+// (lineClockUs): stamped as the device handed them over.
+std::vector<Arrival> lastReadArrivals(int portNumber);
+// Now on the port's line's clock: the steady clock (platform::steadyUs), or the clock of a
+// line that has its own (a simulated chain on a virtual clock).
+std::int64_t lineClockUs(int portNumber);
 // How long a network port waits for a reply before it sends a message once more.
 void setNetworkReplyTimeout(int milliseconds);
 

@@ -1,9 +1,11 @@
 // Serial line on a POSIX descriptor (serial devices, USB adapters, pseudo-terminals).
-// This layer is the only reader of the descriptor: a read notification drains what the OS
-// holds into a queue here, and the queue length and reads never touch error states. An
-// empty or would-block read means only "nothing now"; whether the device went away is
-// judged by the device itself (the descriptor reporting hang-up or error, the device node
-// gone, an I/O error), and then the line is closed once and the reason named.
+// This layer is the only reader of the descriptor: a reader thread waits on it and takes
+// in what the OS holds the moment it arrives, each run of bytes stamped with the steady
+// clock, whatever the program's own thread is doing (a wait's pause sleeps); the owner is
+// told from the event loop. The queue length and reads never touch error states. An empty
+// or would-block read means only "nothing now"; whether the device went away is judged by
+// the device itself (the descriptor reporting hang-up or error, the device node gone, an
+// I/O error), and then the line is closed once and the reason named.
 // Other systems use the QSerialPort backend (serial_transport_qt.cpp).
 #include <QtGlobal>
 
@@ -18,10 +20,13 @@
 #include <unistd.h>
 
 #include <QElapsedTimer>
-#include <QSocketNotifier>
+#include <QObject>
 #include <QTimer>
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "platform/transport.h"
@@ -34,14 +39,18 @@ constexpr size_t kChunk = 4096;
 // Past this many bytes taken in and not yet read, the OS keeps the rest (it is counted
 // by queued() all the same), so a port nobody reads holds a bounded amount here.
 constexpr size_t kHoldLimit = 64 * 1024;
-// A busy line is collected for this long between reads, so a stream of small arrivals
-// costs one wake-up per interval instead of one per arrival. Explicit event processing
-// ends the rest (endReadRests), so a wait that processes events after its pause still
-// hears of what arrived during the pause at once.
+// A busy line is told to its owner at most once in this long, so a stream of small arrivals
+// costs the program's thread one wake-up per interval instead of one per arrival (the
+// reader thread still stamps each arrival). Explicit event processing ends the rest
+// (endReadRests), so a wait that processes events after its pause still hears of what
+// arrived during the pause at once.
 constexpr int kCollectMs = 40;
-// A line read from this recently is busy: each read of it is followed by a rest. A reply
-// on a line quiet for longer is read at once.
+// A line told of this recently is busy: each telling is followed by a rest. A reply on a
+// line quiet for longer is told at once.
 constexpr int kBusyMs = 100;
+// After each take, the reader thread lets arrivals gather this long: a stamp is at most
+// this late, and a line at full rate wakes the thread at most a thousand times a second.
+constexpr int kGatherMs = 1;
 // An empty line asks the descriptor on every queue-length query whether the device hung
 // up, and looks for the device node at most this often.
 constexpr int kNodeCheckMs = 250;
@@ -108,32 +117,41 @@ public:
         ioctl(fd_, TIOCEXCL);  // one program per port; refused by some devices, harmless
 #endif
         if (!lineSettings(fd_, s)) return fail("line settings refused");
-        notifier_ = new QSocketNotifier(fd_, QSocketNotifier::Read);
-        QObject::connect(notifier_, &QSocketNotifier::activated, [this] { readable(); });
+        if (::pipe2(wake_, O_CLOEXEC | O_NONBLOCK) != 0) return fail(std::strerror(errno));
+        context_ = new QObject;
         collectTimer_ = new QTimer;
         collectTimer_->setSingleShot(true);
         QObject::connect(collectTimer_, &QTimer::timeout, [this] { resume(); });
         error_.clear();
+        stopping_ = false;
+        suspended_ = false;
+        full_ = false;
+        reader_ = std::thread([this] { readLoop(); });
         return true;
     }
 
     void close() override {
         if (fd_ < 0) return;
-        // Deleted later: close() may run inside the notifier's own activation.
-        notifier_->setEnabled(false);
-        notifier_->deleteLater();
+        stopping_ = true;
+        wakeReader();
+        if (reader_.joinable()) reader_.join();
+        // Deleted later: close() may run inside a notification of its own.
+        context_->deleteLater();
         collectTimer_->stop();
         collectTimer_->deleteLater();
         endRest();
-        notifier_ = nullptr;
+        context_ = nullptr;
         collectTimer_ = nullptr;
+        notifyPending_ = false;
+        ::close(wake_[0]);
+        ::close(wake_[1]);
+        wake_[0] = wake_[1] = -1;
 #ifdef TIOCNXCL
         ioctl(fd_, TIOCNXCL);
 #endif
         ::close(fd_);
         fd_ = -1;
         held_.clear();
-        head_ = 0;
     }
 
     bool isOpen() const override {
@@ -142,25 +160,32 @@ public:
 
     long queued() override {
         if (fd_ < 0) return -1;
-        int os = 0;
-        if (ioctl(fd_, FIONREAD, &os) != 0) os = 0;
+        // What the OS holds and the reader thread has not taken yet is taken here (the thread
+        // may not have run since it came): the owner is told at the next turn of the event
+        // loop, as if the thread had taken it.
+        const long held = takeWaiting();
         // An empty line is asked whether it is still there, so a poller learns of a hang-up
         // at once rather than at the next turn of the event loop.
-        if (os == 0 && held() == 0 && lossSuspected() && lostNow(0)) return -1;
-        return static_cast<long>(held()) + os;
+        if (held == 0 && lossSuspected() && lostNow(0)) return -1;
+        return held;
     }
 
     long read(char *buffer, long count) override {
         if (fd_ < 0) return -1;
-        long n = std::min<long>(count, static_cast<long>(held()));
-        if (n > 0) std::memcpy(buffer, held_.data() + head_, static_cast<size_t>(n));
-        head_ += static_cast<size_t>(n);
+        std::lock_guard<std::mutex> lock(mutex_);
+        long n = held_.take(buffer, count, arrivals_);
+        // What the reader thread has not taken in yet is read here, under the same lock, so
+        // the bytes keep their order.
         while (n < count) {
-            ssize_t got = ::read(fd_, buffer + n, static_cast<size_t>(count - n));
-            if (got <= 0) break;  // nothing more now; a lost device is the notifier's to judge
+            const ssize_t got = ::read(fd_, buffer + n, static_cast<size_t>(count - n));
+            if (got <= 0) break;  // nothing more now; a lost device is the reader's to judge
+            arrivals_.push_back({static_cast<long>(got), steadyUs()});
             n += got;
         }
-        if (held() < kHoldLimit && !paused_) notifier_->setEnabled(true);
+        if (full_ && held_.size() < static_cast<long>(kHoldLimit)) {
+            full_ = false;
+            wakeReader();
+        }
         return n;
     }
 
@@ -186,10 +211,13 @@ public:
 
     void flushInput() override {
         if (fd_ < 0) return;
+        std::lock_guard<std::mutex> lock(mutex_);
         held_.clear();
-        head_ = 0;
         tcflush(fd_, TCIFLUSH);
-        if (!paused_) notifier_->setEnabled(true);
+        if (full_) {
+            full_ = false;
+            wakeReader();
+        }
     }
 
     // Writes go straight to the driver, so nothing is held here: what the driver took is
@@ -201,8 +229,33 @@ public:
     }
 
 private:
-    size_t held() const {
-        return held_.size() - head_;
+    long heldCount() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return held_.size();
+    }
+
+    // Takes in what the OS holds now (up to the hold's limit); the bytes waiting after it.
+    long takeWaiting() {
+        long held = 0;
+        bool took = false;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            int os = 0;
+            while (!full_ && ioctl(fd_, FIONREAD, &os) == 0 && os > 0) {
+                char chunk[kChunk];
+                const ssize_t n =
+                    ::read(fd_, chunk, std::min(sizeof chunk, static_cast<size_t>(os)));
+                if (n <= 0) break;
+                held_.push(chunk, static_cast<long>(n), steadyUs());
+                full_ = held_.size() >= static_cast<long>(kHoldLimit);
+                took = true;
+            }
+            // Past the hold's limit the OS keeps the rest; it is counted all the same.
+            if (ioctl(fd_, FIONREAD, &os) != 0) os = 0;
+            held = held_.size() + os;
+        }
+        if (took) notify();
+        return held;
     }
 
     bool fail(const std::string &why) {
@@ -229,38 +282,100 @@ private:
         return true;
     }
 
-    // The notifier saw the descriptor readable: take in what the OS holds and tell the
-    // reader; on a busy line wait a moment before the next read so arrivals collect.
-    void readable() {
-        if (head_ > 0) held_.erase(held_.begin(), held_.begin() + static_cast<long>(head_));
-        head_ = 0;
-        size_t before = held();
-        long last = 0;
-        while (held() < kHoldLimit) {
-            size_t at = held_.size();
-            held_.resize(at + kChunk);
-            last = ::read(fd_, held_.data() + at, kChunk);
-            held_.resize(at + static_cast<size_t>(std::max(0L, last)));
-            if (last < static_cast<long>(kChunk)) break;
+    // The reader thread: waits on the descriptor (unless the hold is full or the device
+    // looked gone) and on the wake pipe; takes in and stamps what arrives.
+    void readLoop() {
+        for (;;) {
+            const bool watch = !full_ && !suspended_;
+            pollfd fds[2] = {{watch ? fd_ : -1, POLLIN, 0}, {wake_[0], POLLIN, 0}};
+            if (::poll(fds, 2, -1) < 0 && errno != EINTR) return;
+            if (fds[1].revents) drainWake();
+            if (stopping_) return;
+            if (watch && fds[0].revents != 0 && takeIn(fds[0].revents)) gather();
         }
-        if (held() == before) return nothingRead(last);
-        if (held() >= kHoldLimit) notifier_->setEnabled(false);
+    }
+
+    // Reads what the OS holds into the hold with its stamp; false when nothing came. A
+    // descriptor that ends, fails or hangs up with nothing to read may mean the device is
+    // gone: the program's thread judges, and the reader waits until told.
+    bool takeIn(short revents) {
+        long got = 0;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            char chunk[kChunk];
+            const ssize_t n = ::read(fd_, chunk, sizeof chunk);
+            const int readErrno = errno;
+            if (n > 0) {
+                held_.push(chunk, static_cast<long>(n), steadyUs());
+                full_ = held_.size() >= static_cast<long>(kHoldLimit);
+                got = static_cast<long>(n);
+            } else if (!nothingNow(n) || n == 0 || (revents & (POLLHUP | POLLERR | POLLNVAL))) {
+                suspended_ = true;
+                lastErrno_ = n < 0 ? readErrno : 0;
+            }
+        }
+        if (got > 0 || suspended_) notify();
+        return got > 0;
+    }
+
+    void gather() {
+        pollfd wake{wake_[0], POLLIN, 0};
+        ::poll(&wake, 1, kGatherMs);
+    }
+
+    void wakeReader() {
+        const char byte = 1;
+        [[maybe_unused]] const ssize_t n = ::write(wake_[1], &byte, 1);
+    }
+
+    void drainWake() {
+        char bytes[64];
+        while (::read(wake_[0], bytes, sizeof bytes) > 0) {
+        }
+    }
+
+    // Tells the program's thread, once until it has heard.
+    void notify() {
+        if (notifyPending_.exchange(true)) return;
+        QMetaObject::invokeMethod(context_, [this] { notified(); }, Qt::QueuedConnection);
+    }
+
+    // In the program's thread: the device looked gone, or bytes came; on a busy line the
+    // owner is told again only after a rest, so arrivals collect.
+    void notified() {
+        notifyPending_ = false;
+        if (suspended_ && !judgeSuspension()) return;
+        if (paused_ || heldCount() == 0) return;
         if (sinceLast_.isValid() && sinceLast_.elapsed() < kBusyMs) pause();
         sinceLast_.start();
         if (onReadyRead) onReadyRead();
     }
 
+    // The reader saw the descriptor end or fail: closed when the device is gone, else the
+    // reader waits on it again. False when the line was closed.
+    bool judgeSuspension() {
+        if (lostNow(lastErrno_)) return false;
+        suspended_ = false;
+        // A descriptor that keeps failing without the device being gone is looked at again
+        // after a rest, never in a spin.
+        QTimer::singleShot(kCollectMs, context_, [this] { wakeReader(); });
+        return true;
+    }
+
     void pause() {
         if (!paused_) restingLines().push_back(this);
         paused_ = true;
-        notifier_->setEnabled(false);
         collectTimer_->start(kCollectMs);
     }
 
     void resume() {
+        const bool wasPaused = paused_;
         endRest();
         if (collectTimer_) collectTimer_->stop();
-        if (fd_ >= 0 && held() < kHoldLimit) notifier_->setEnabled(true);
+        if (wasPaused && fd_ >= 0 && heldCount() > 0 && onReadyRead) {
+            sinceLast_.start();
+            onReadyRead();
+        }
     }
 
     void endRest() {
@@ -277,13 +392,6 @@ private:
         if (nodeChecked_.isValid() && nodeChecked_.elapsed() < kNodeCheckMs) return false;
         nodeChecked_.start();
         return true;
-    }
-
-    // A notification that found nothing: another read got there first, or the device is
-    // gone. Only the device's own state decides.
-    void nothingRead(long result) {
-        int readErrno = result < 0 ? errno : 0;
-        lostNow(result < 0 && !nothingNow(result) ? readErrno : 0);
     }
 
     std::string lostReason(int readErrno) const {
@@ -308,11 +416,18 @@ private:
     }
 
     int fd_ = -1;
+    int wake_[2] = {-1, -1};  // ends the reader thread's wait
     std::string device_;
     std::string error_;
-    std::vector<char> held_;  // taken from the OS, not yet read; starts at head_
-    size_t head_ = 0;
-    QSocketNotifier *notifier_ = nullptr;
+    std::thread reader_;
+    std::mutex mutex_;          // the hold, and reads of the descriptor
+    ArrivalQueue held_;         // taken from the OS, not yet read
+    std::atomic<bool> full_{false};       // the hold is full: the OS keeps the rest
+    std::atomic<bool> suspended_{false};  // the descriptor ended or failed: judged first
+    std::atomic<bool> stopping_{false};
+    std::atomic<bool> notifyPending_{false};
+    std::atomic<int> lastErrno_{0};
+    QObject *context_ = nullptr;  // the program's thread's, for notifications
     QTimer *collectTimer_ = nullptr;
     QElapsedTimer sinceLast_;
     QElapsedTimer nodeChecked_;

@@ -68,7 +68,7 @@ public:
 
     long read(char *buffer, long count) override {
         if (!port_.isOpen()) return -1;
-        return static_cast<long>(port_.read(buffer, count));
+        return stampedAtRead(static_cast<long>(port_.read(buffer, count)));
     }
 
     // Returns once the line has carried the bytes (or the time-out ran out), so the next

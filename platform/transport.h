@@ -10,6 +10,9 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
+
+#include "platform/arrival_queue.h"
 
 namespace platform {
 
@@ -44,14 +47,35 @@ public:
     // Something about the link worth a line in the log that is no loss: a bad datagram, a
     // message sent again, a connection lost and made again. Serial lines say nothing here.
     std::function<void(const std::string &)> onNotice;
+
+    // When the bytes the last read() returned came in, oldest first, on the line's clock
+    // (steadyUs() unless the line has a clock of its own): stamped when the device handed
+    // them to the program, however late they were read.
+    const std::vector<Arrival> &lastArrivals() const { return arrivals_; }
+    // Now on the line's clock.
+    virtual std::int64_t clockUs() const { return steadyUs(); }
+
+protected:
+    // A read whose bytes are stamped as they are read (a backend that cannot tell better).
+    long stampedAtRead(long got) {
+        arrivals_.clear();
+        if (got > 0) arrivals_.push_back({got, steadyUs()});
+        return got;
+    }
+    std::vector<Arrival> arrivals_;
 };
 
 // The host side and the peer side of an in-process line.
 class InProcessLine {
 public:
+    // The clock the peer's bytes are stamped with as they are delivered: the steady clock
+    // unless set (a simulated chain on a virtual clock sets its own).
+    std::function<std::int64_t()> clock;
     // Bytes the host wrote; the peer answers through deliverToHost.
     std::function<void(const uint8_t *data, size_t count)> onHostWrite;
     void deliverToHost(const uint8_t *data, size_t count);
+    // The same, arrived at `us` on the line's clock.
+    void deliverToHost(const uint8_t *data, size_t count, std::int64_t us);
     // Accept at most this many bytes of each write (a short write); -1: no limit.
     void setWriteLimit(long limit) { writeLimit_ = limit; }
     void setOpenFails(bool fails) { openFails_ = fails; }
@@ -60,7 +84,7 @@ public:
 
 private:
     friend class InProcessTransport;
-    std::deque<char> toHost_;
+    ArrivalQueue toHost_;
     long writeLimit_ = -1;
     bool openFails_ = false;
     bool readFails_ = false;

@@ -109,6 +109,7 @@ void startRun(ProjectView &v, int button) {
     v.running = &p;
     v.commands.ran = &p;
     v.started = std::chrono::system_clock::now();
+    v.line.port = protocol::link().port();
     v.run.start(v.steps, plan);
     runChanged(v);
 }
@@ -126,8 +127,9 @@ void recordFrame(ProjectView &v, const feed::Record &r) {
 
 void take(ProjectView &v, const feed::Record &r) {
     if (v.run.active()) {
-        // Replies count only from the link the run writes to (the camera link chosen).
-        if (r.direction != visca::Direction::FromCamera || r.link != protocol::link().port())
+        // Replies count only from the link the run writes to (the camera link chosen when
+        // it started).
+        if (r.direction != visca::Direction::FromCamera || r.link != v.line.port)
             return;
         v.run.heard(r.bytes, r.decoded);
         runChanged(v);
@@ -144,7 +146,7 @@ std::int64_t WindowClock::nowUs() {
 }
 
 bool WindowLine::write(std::span<const std::uint8_t> message, std::string &error) {
-    protocol::Link &link = protocol::link();
+    protocol::Link &link = protocol::linkOf(port);
     session().lineHold.holderWriting = true;
     const int written = link.write(message);
     link.trace(kRunTitle, feed::TraceLayout::BlankAfterEach, message);

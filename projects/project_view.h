@@ -48,9 +48,12 @@ public:
     std::int64_t nowUs() override;
 };
 
+// The link a run writes to and hears: the camera link chosen when the run started, held
+// for the whole run whatever is chosen meanwhile.
 class WindowLine : public station::RunLine {
 public:
     bool write(std::span<const std::uint8_t> message, std::string &error) override;
+    int port = 0;
 };
 
 struct ProjectView {

@@ -5,8 +5,14 @@
 // Their traces give the bytes in one line, two blanks apart.
 #pragma once
 
+namespace protocol {
+class Link;
+}
+
 // The address-set broadcast 88 30 01 FF with its log trace, for the device check too.
 void sendAddressSet();
+// The same broadcast on the chain of `link` (a device check of one link).
+void sendAddressSet(protocol::Link &link);
 // The interface clear of the selected camera (also sent with the port closed, by stop).
 void sendInterfaceClear();
 // The cancel of socket `socket` (1 or 2) of the selected camera.

@@ -14,7 +14,18 @@ std::span<const uint8_t> bytesOf(const uint8_t *frame, int length) {
 }  // namespace
 
 bool writeFrame(const uint8_t *frame, int length) {
-    protocol::Link &link = protocol::link();
+    return writeFrame(protocol::link(), frame, length);
+}
+
+void logFrame(const char *title, const uint8_t *frame, int length) {
+    logFrame(protocol::link(), title, frame, length);
+}
+
+bool sendFrame(const char *title, const uint8_t *frame, int length) {
+    return sendFrame(protocol::link(), title, frame, length);
+}
+
+bool writeFrame(protocol::Link &link, const uint8_t *frame, int length) {
     if (const char *refusal = link.refusal()) {
         link.log(refusal);
         return false;
@@ -24,12 +35,12 @@ bool writeFrame(const uint8_t *frame, int length) {
     return false;
 }
 
-void logFrame(const char *title, const uint8_t *frame, int length) {
-    protocol::link().trace(title, feed::TraceLayout::BlankAfterEach, bytesOf(frame, length));
+void logFrame(protocol::Link &link, const char *title, const uint8_t *frame, int length) {
+    link.trace(title, feed::TraceLayout::BlankAfterEach, bytesOf(frame, length));
 }
 
-bool sendFrame(const char *title, const uint8_t *frame, int length) {
-    const bool whole = writeFrame(frame, length);
-    logFrame(title, frame, length);
+bool sendFrame(protocol::Link &link, const char *title, const uint8_t *frame, int length) {
+    const bool whole = writeFrame(link, frame, length);
+    logFrame(link, title, frame, length);
     return whole;
 }

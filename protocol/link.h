@@ -29,7 +29,10 @@ protected:
     ~Link() = default;
 };
 
-// The link of the program (the shell's serial link).
+// The link the panels use (the camera link chosen on the main panel).
 Link &link();
+// The link of one port, whichever link the panels use: a run that drives the cameras of
+// that link writes there and nowhere else.
+Link &linkOf(int port);
 
 }  // namespace protocol

@@ -5,6 +5,8 @@
 #include <QHostAddress>
 #include <QUdpSocket>
 #include <chrono>
+#include <functional>
+#include <utility>
 #include <thread>
 
 #include "app/link_book.h"
@@ -22,6 +24,7 @@
 #include "platform/util.h"
 #include "resources/main_panel.h"
 #include "resources/runin_panel.h"
+#include "resources/zoom_panel.h"
 #include "sim/net/net_driver.h"
 #include "tests/burnin/recorded_fixture.h"
 
@@ -244,6 +247,108 @@ TEST_F(EveryOpenLink, WithoutItTheRunKeepsToTheMainPortsChain) {
         EXPECT_EQ(t.unit().link, platform::portDevice(ComPort));
         EXPECT_EQ(t.counters().ackInTime, 7);
     }
+}
+
+// The window's run over a chain of two whose camera 1 acknowledges after its wait has
+// ended, and a TCP camera that never acknowledges: each wait reads only its own link, so the
+// chain's late acknowledge is not the TCP camera's.
+class EveryOpenLinkWithFaults : public burnin_test::RecordedFixture {
+protected:
+    // Polls 2 ms apart: a command's wait of 100 polls lasts 0.2 s.
+    static constexpr double kDelayScale = 50;
+
+    void SetUp() override {
+        RecordedFixture::SetUp();
+        sim::ChainConfig chain = burnin_test::chainOf(2);
+        chain.faults[0].lateMs = 350;  // after camera 1's own wait, within the TCP camera's
+        std::string error;
+        ASSERT_FALSE(startSimulatedChain(chain, error).empty()) << error;
+        platform::setDelayHandler([this](double seconds) {
+            if (onDelay_) std::exchange(onDelay_, nullptr)();
+            std::this_thread::sleep_for(std::chrono::duration<double>(seconds / kDelayScale));
+        });
+        connect();
+        tcp_.start();
+        SetCtrlVal(mainPanel, MAIN_CONNECTION, tcp_.deviceNames().front().c_str());
+        commit(mainPanel, MAIN_ADDLINK);
+        ASSERT_EQ(session().links.open.size(), 1u);
+        tcpPort_ = session().links.open.front().port;
+        feedId_ = session().feed.subscribe([this](const feed::Record &r) {
+            if (r.direction == visca::Direction::ToCamera) sent_.emplace_back(r.link, Bytes(r.bytes.begin(), r.bytes.end()));
+        });
+    }
+    void TearDown() override {
+        session().feed.unsubscribe(feedId_);
+        closeExtraLinks();
+        RecordedFixture::TearDown();
+        stopSimulatedChain();
+    }
+    sim::ChainConfig silentAcks() {
+        sim::ChainConfig c;
+        c.faults[0].dropProbability = 1.0;
+        return c;
+    }
+    void startOneCycle() {
+        SetCtrlVal(runIn_, RUNIN_EVERY_LINK, 1);
+        operate(runIn_, RUNIN_END, kRunInEndCycles);
+        SetCtrlVal(runIn_, RUNIN_CYCLES, 1);
+        press(RUNIN_START);
+    }
+    void tick() { RunIn_Timer_CB(runIn_, RUNIN_TIMER, EVENT_TIMER_TICK, nullptr, 0, 0); }
+    int framesOn(int port, const Bytes &bytes) const {
+        int count = 0;
+        for (const auto &[link, sent] : sent_) count += link == port && sent == bytes ? 1 : 0;
+        return count;
+    }
+
+    sim::NetDriver tcp_{silentAcks(), {.kind = sim::NetKind::Tcp}};
+    int tcpPort_ = 0;
+    int feedId_ = 0;
+    std::function<void()> onDelay_;
+    std::vector<std::pair<int, Bytes>> sent_;
+};
+
+TEST_F(EveryOpenLinkWithFaults, ALateAcknowledgeOfTheChainIsNotTheNetworkCamerasAcknowledge) {
+    // A network link with no Address Set answers none; the device check of a TCP camera of
+    // the simulator counts its one camera.
+    startOneCycle();
+    ASSERT_TRUE(popups.empty()) << popups[0].text;
+    ASSERT_NE(burnin::activeRun(), nullptr) << log();
+    for (int ticks = 0; burnin::activeRun() && ticks < 40; ++ticks) {
+        tick();
+        waitFor([] { return false; }, 400);  // the late acknowledges and completions come
+    }
+    const burnin::RunInRun *run = burnin::lastRunIn();
+    ASSERT_NE(run, nullptr);
+    ASSERT_EQ(run->tallies().size(), 3u);
+    const results::Tally &late = run->tallies()[0], &healthy = run->tallies()[1],
+                         &tcp = run->tallies()[2];
+    EXPECT_EQ(tcp.unit().link, tcp_.deviceNames().front());
+    EXPECT_EQ(tcp.counters().sent, 7);
+    EXPECT_EQ(tcp.counters().ackInTime, 0) << log();
+    EXPECT_TRUE(tcp.failed());
+    // Camera 1's own waits ended before its acknowledges came.
+    EXPECT_NE(log().find("TimOut: Original: 90"), std::string::npos);
+    EXPECT_EQ(late.counters().sent, 7);
+    EXPECT_EQ(healthy.counters().ackInTime, 7);
+    EXPECT_FALSE(healthy.failed());
+}
+
+TEST_F(EveryOpenLinkWithFaults, APanelFrameDuringATickGoesToTheLinkChosenForThePanels) {
+    startOneCycle();
+    ASSERT_NE(burnin::activeRun(), nullptr) << log();
+    ASSERT_EQ(session().links.selected, tcpPort_);
+    // The operator presses Zoom Tele while the tick waits for a camera of the chain.
+    bool pressed = false;
+    onDelay_ = [this, &pressed] {
+        pressed = true;
+        commit(FindPanel(PANEL_ZOOM), ZOOM_TELE);
+    };
+    for (int ticks = 0; !pressed && ticks < 5; ++ticks) tick();
+    ASSERT_TRUE(pressed) << "no tick waited for a camera";
+    const Bytes tele = hex("81 01 04 07 02 FF");
+    EXPECT_EQ(framesOn(tcpPort_, tele), 1) << log();
+    EXPECT_EQ(framesOn(ComPort, tele), 0) << log();
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // verdict, an interrupted run, and the errors that stop it before it starts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <sstream>
 

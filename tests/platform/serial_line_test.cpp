@@ -8,6 +8,7 @@
 #include <QEventLoop>
 #include <QTimer>
 #include <atomic>
+#include <chrono>
 #include <random>
 #include <thread>
 
@@ -224,6 +225,31 @@ TEST_F(SerialLine, ACallbackThatTakesPartOfWhatWaitsIsCalledAgainForTheRest) {
     reply(support::hex("90 41 FF 90 51 FF A0 41 FF A0 51 FF B0 41 FF"));
     ASSERT_TRUE(waitFor([this] { return received.bytes.size() == 15; }));
     EXPECT_EQ(support::hexOf(received.bytes), "90 41 FF 90 51 FF A0 41 FF A0 51 FF B0 41 FF");
+}
+
+// Bytes are stamped when the device hands them over, not when a poll reads them: a reply
+// read 150 ms after it came (the program's thread asleep meanwhile, as in a wait's pause)
+// still carries the time it came, and two replies read together keep their own times.
+TEST_F(SerialLine, BytesAreStampedWhenTheyArriveNotWhenTheyAreRead) {
+    open(pty().slavePath());
+    InstallComCallback(kPort, 0, 0, 0, nullptr, nullptr);  // read here alone
+    const std::int64_t ackAt = platform::steadyUs();
+    reply(support::hex("90 41 FF"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    const std::int64_t doneAt = platform::steadyUs();
+    reply(support::hex("90 51 FF"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    char buffer[16];
+    ASSERT_EQ(ComRd(kPort, buffer, sizeof buffer), 6);
+    const std::vector<platform::Arrival> arrivals = platform::lastReadArrivals(kPort);
+    ASSERT_EQ(arrivals.size(), 2u);
+    EXPECT_EQ(arrivals[0].count, 3);
+    EXPECT_EQ(arrivals[1].count, 3);
+    // Within a few milliseconds of the writes, far from the read 150 ms later.
+    EXPECT_GE(arrivals[0].us, ackAt);
+    EXPECT_LT(arrivals[0].us - ackAt, 20'000);
+    EXPECT_GE(arrivals[1].us, doneAt);
+    EXPECT_LT(arrivals[1].us - doneAt, 20'000);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "app/quelvane.h"
 #include "app/reply_receiver.h"
 #include "app/session.h"
+#include "burnin/ip_device_check.h"
 #include "burnin/runin.h"
 #include "burnin/runin_plan.h"
 #include "burnin/runin_recording.h"
@@ -120,7 +121,7 @@ bool addFurtherLinks(std::vector<RunLink> &links, std::vector<results::Unit> &un
     const std::vector<ExtraLink> open = session().links.open;
     for (const ExtraLink &link : open) {
         const PortChainOnly held(link.port);
-        const int cameras = RunIn_CheckChain();
+        const int cameras = checkLinkDevices(link.device);
         if (platform::quitRequested()) return false;
         if (cameras < 1) {
             why = "No camera on link " + std::to_string(link.port) + " (" + link.device +

@@ -80,7 +80,7 @@ public:
     int checkDevices(std::string &error) {
         if (net::isViscaOverIp(line_.device())) {
             if (!ask(1, "version").empty()) return 1;
-            error = "camera 1 did not answer its version inquiry";
+            error = "no camera answered the device check (address 1 asked for its version)";
             return 0;
         }
         if (!line_.write(burnin::kAddressSetFrame, error)) return 0;

@@ -23,6 +23,7 @@ bool TcpLink::open(const platform::LineSettings &settings) {
     if (!resolve(settings, Scheme::Tcp)) return false;
     auto socket = std::make_unique<QTcpSocket>();
     socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    socket->setReadBufferSize(kHoldLimit);
     const bool waiting = settings.connectWaitMs > 0;
     if (waiting) {  // a caller that may wait: the link opens connected or not at all
         socket->connectToHost(address_, port_);
@@ -115,8 +116,20 @@ void TcpLink::flushInput() {
     received_.clear();
 }
 
+long TcpLink::read(char *buffer, long count) {
+    const long n = NetLink::read(buffer, count);
+    // What the camera sent beyond the limit waits with the socket; it comes once read.
+    if (n > 0 && socket_ && socket_->bytesAvailable() > 0)
+        QTimer::singleShot(0, socket_.get(), [this] { readAvailable(); });
+    return n;
+}
+
+// At most kHoldLimit bytes wait unread: a camera that sends faster than the program reads
+// is held back by the connection itself, not by the program's memory.
 void TcpLink::readAvailable() {
-    const QByteArray bytes = socket_->readAll();
+    const auto room = static_cast<qint64>(kHoldLimit) - static_cast<qint64>(received_.size());
+    if (!socket_ || room <= 0) return;
+    const QByteArray bytes = socket_->read(room);
     if (bytes.isEmpty()) return;
     take(reinterpret_cast<const std::uint8_t *>(bytes.constData()),
          static_cast<std::size_t>(bytes.size()));

@@ -7,7 +7,7 @@
 // lived kLivedMs. The link stays open meanwhile, and a write while there is no connection
 // sends nothing and says so. A write goes to the system's send buffer and waits at most
 // its time-out for room there: a camera that reads nothing gets nothing more, and the
-// write's count says how much went.
+// write's count says how much went. At most kHoldLimit received bytes wait to be read.
 #pragma once
 
 #include <QElapsedTimer>
@@ -31,6 +31,7 @@ public:
     void close() override;
     bool isOpen() const override { return socket_ != nullptr; }
     long write(const char *data, long count, int timeoutMs) override;
+    long read(char *buffer, long count) override;
     void flushInput() override;
     // Bytes written and held by the program, not yet with the system (always none: a
     // write that cannot go is not kept).
@@ -40,6 +41,7 @@ public:
     static constexpr int kFirstPauseMs = 250;
     static constexpr int kLongestPauseMs = 8000;
     static constexpr int kLivedMs = 2000;  // a connection that lived this long was no failure
+    static constexpr long kHoldLimit = 64 * 1024;  // bytes received and not yet read, at most
 
 private:
     void readAvailable();

@@ -176,9 +176,8 @@ void UdpLink::handleControl(const ip::Unpacked &u) {
 void UdpLink::sequenceRefused(std::uint32_t sequence) {
     const std::optional<ip::Datagram> refused = book_.refusedMessage(sequence);
     if (!refused) {
-        notice(Repeat::ControlReport,
-               "camera answered abnormal sequence number " + std::to_string(sequence) +
-                   "; no frame sent again");
+        notice(Repeat::ControlReport, "camera answered abnormal sequence number " +
+                                          std::to_string(sequence) + "; no frame sent again");
         return;
     }
     book_.restartNumbers();
@@ -187,8 +186,7 @@ void UdpLink::sequenceRefused(std::uint32_t sequence) {
     const std::span<const std::uint8_t> message = refused->view().subspan(ip::kHeaderBytes);
     if (!sendDatagram(reset) || !sendMessage(message, true)) {
         notice(Repeat::ControlReport,
-               "camera answered abnormal sequence number; resetting the numbers failed: " +
-                   error_);
+               "camera answered abnormal sequence number; resetting the numbers failed: " + error_);
         return;
     }
     notice(Repeat::SequenceReset,
@@ -208,8 +206,7 @@ void UdpLink::checkDue() {
         }
         notice(Repeat::SentAgain, "no reply to " + number + " within " +
                                       std::to_string(timeoutMs_) + " ms: sent once more");
-        if (!sendDatagram(*d.datagram))
-            notice(Repeat::NotSent, "sending again failed: " + error_);
+        if (!sendDatagram(*d.datagram)) notice(Repeat::NotSent, "sending again failed: " + error_);
     }
     armTimer();
 }

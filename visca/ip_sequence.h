@@ -95,7 +95,7 @@ private:
     std::uint32_t next_ = 0;
     std::uint64_t sentCount_ = 0;
     bool ownNumbers_ = false;
-    std::deque<Entry> entries_;  // oldest first
+    std::deque<Entry> entries_;        // oldest first
     std::deque<OwnReply> ownReplies_;  // newest last
 };
 

@@ -121,7 +121,9 @@ class LogFileSpace : public LogFile {
 protected:
     void SetUp() override {
         LogFile::SetUp();
-        setLogFileSpaceProbe([this](const std::string &) { return DiskSpace{capacity, available}; });
+        setLogFileSpaceProbe([this](const std::string &) {
+            return DiskSpace{capacity, available};
+        });
     }
     void TearDown() override {
         setLogFileSpaceProbe(nullptr);
@@ -159,7 +161,9 @@ struct SpaceCase {
     bool written;
 };
 
-void PrintTo(const SpaceCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const SpaceCase &c, std::ostream *os) {
+    *os << c.name;
+}
 
 // clang-format off
 const SpaceCase kSpaceCases[] = {

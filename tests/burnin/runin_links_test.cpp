@@ -234,7 +234,8 @@ TEST_F(EveryOpenLink, ALinkWithNoCameraStopsTheStartWithItsName) {
 // replies numbered by its own counter. The run's check of its link asks address 1 its
 // version and counts one camera, which runs in beside the others.
 TEST_F(EveryOpenLink, ACameraOnIpWithoutAddressSetIsAskedItsVersionAndRunsIn) {
-    sim::NetDriver ip{one(), {.kind = sim::NetKind::Udp, .ownSequence = true, .noAddressSet = true}};
+    sim::NetDriver ip{one(),
+                      {.kind = sim::NetKind::Udp, .ownSequence = true, .noAddressSet = true}};
     ip.start();
     SetCtrlVal(mainPanel, MAIN_CONNECTION, ip.deviceNames().front().c_str());
     commit(mainPanel, MAIN_ADDLINK);

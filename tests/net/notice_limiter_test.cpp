@@ -24,7 +24,9 @@ struct LimiterCase {
     std::vector<std::string> said;
 };
 
-void PrintTo(const LimiterCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const LimiterCase &c, std::ostream *os) {
+    *os << c.name;
+}
 
 constexpr Repeat S = Repeat::Stranger;
 constexpr Repeat R = Repeat::Repeated;

@@ -38,7 +38,9 @@ struct IpCamera {
     const char *notice;  // a line the link must give, "" for none
 };
 
-void PrintTo(const IpCamera &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const IpCamera &c, std::ostream *os) {
+    *os << c.name;
+}
 
 // clang-format off
 const IpCamera kCameras[] = {

@@ -2,7 +2,8 @@
 // connection and reads nothing gets no more than the system's buffer holds (each write
 // that cannot go within its time-out says so, and the program keeps none of it), and a
 // camera that drops each connection at once is called again with ever longer pauses, the
-// pauses starting again from the first after a connection that lived.
+// pauses starting again from the first after a connection that lived; what a camera sends
+// faster than it is read waits in the program only up to a limit.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -77,9 +78,39 @@ TEST_F(TcpLinkTest, ACameraThatReadsNothingGetsNoMoreAndTheWriteSaysSo) {
     EXPECT_EQ(link.write(bytes, size, 20), 0);
     EXPECT_EQ(link.waitingToSend(), 0);
     ASSERT_FALSE(notices.empty());
-    EXPECT_NE(notices.front().find("bytes within 20 ms: the rest not sent (the camera reads nothing)"),
-              std::string::npos)
+    EXPECT_NE(
+        notices.front().find("bytes within 20 ms: the rest not sent (the camera reads nothing)"),
+        std::string::npos)
         << notices.front();
+}
+
+// A camera that sends faster than the program reads: no more than the limit waits in the
+// program, and every byte comes once it is read.
+TEST_F(TcpLinkTest, WhatTheCameraSendsWaitsUnreadUpToALimitAndNothingIsLost) {
+    support::DroppingTcpPeer peer;
+    peer.setHoldMs(60'000);
+    ASSERT_TRUE(open(peer.deviceName())) << link.errorText();
+    ASSERT_TRUE(waitFor([&] { return peer.serve() == 1; }, 5000));
+    const std::vector<std::uint8_t> garbage(16 * 1024, 0x5A);
+    long sent = 0;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            sent += peer.sendToNewest(garbage);
+            return link.queued() >= net::TcpLink::kHoldLimit && sent > 4 * net::TcpLink::kHoldLimit;
+        },
+        10000))
+        << link.queued() << " of " << sent;
+    EXPECT_EQ(link.queued(), net::TcpLink::kHoldLimit);
+    long taken = 0;
+    char buffer[4096];
+    ASSERT_TRUE(waitFor(
+        [&] {
+            taken += std::max(0L, link.read(buffer, sizeof buffer));
+            EXPECT_LE(link.queued(), net::TcpLink::kHoldLimit);
+            return taken == sent;
+        },
+        10000))
+        << taken << " of " << sent;
 }
 
 TEST_F(TcpLinkTest, ACameraThatDropsEachConnectionAtOnceIsCalledWithDoublingPauses) {

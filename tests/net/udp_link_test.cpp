@@ -168,8 +168,9 @@ TEST_F(UdpLinkTest, TakesRepliesTheCameraNumbersItself) {
     camera.send(hex("01 11 00 04 00 00 00 0B 90 50 02 FF"));
     ASSERT_TRUE(waitFor([this] { return link->queued() == 10; }));
     EXPECT_EQ(readAll(), "90 41 FF 90 51 FF 90 50 02 FF");
-    EXPECT_TRUE(noticed("reply with sequence number 9, not one sent: the camera numbers its "
-                        "replies itself; replies are taken in the order of the messages"));
+    EXPECT_TRUE(
+        noticed("reply with sequence number 9, not one sent: the camera numbers its "
+                "replies itself; replies are taken in the order of the messages"));
     EXPECT_FALSE(camera.receive(400).has_value()) << "a message answered was sent again";
     EXPECT_EQ(notices.size(), 1u);
 }
@@ -197,7 +198,8 @@ TEST_F(UdpLinkTest, AnAbnormalSequenceNumberResetsTheNumbersAndSendsTheFrameOnce
     const auto again = camera.receive();
     ASSERT_TRUE(again.has_value());
     EXPECT_EQ(hexOf(*again), "01 00 00 06 00 00 00 00 81 01 04 07 02 FF");
-    EXPECT_TRUE(noticed("camera answered abnormal sequence number; sequence reset, frame sent again"));
+    EXPECT_TRUE(
+        noticed("camera answered abnormal sequence number; sequence reset, frame sent again"));
     camera.send(hex("02 01 00 02 00 00 00 00 0F 01"));
     EXPECT_TRUE(noticed("camera answered abnormal sequence number 0; no frame sent again"));
     camera.send(hex("01 11 00 03 00 00 00 00 90 41 FF"));
@@ -210,7 +212,8 @@ TEST_F(UdpLinkTest, AFloodFromAnotherSenderIsAFewLinesWithTheirCount) {
     write("81 09 04 00 FF");
     constexpr int kFlood = 5000;
     camera.floodFromStranger(hex("01 11 00 04 00 00 00 00 90 50 02 FF"), kFlood);
-    static const std::regex kCount("ignored ([0-9,]+) more datagrams not from the camera in the last second");
+    static const std::regex kCount(
+        "ignored ([0-9,]+) more datagrams not from the camera in the last second");
     const auto counted = [this] {
         int sum = 0;
         std::smatch m;

@@ -148,7 +148,8 @@ std::string DroppingTcpPeer::deviceName() const {
 }
 
 int DroppingTcpPeer::serve() {
-    for (int fd; (fd = ::accept4(listener_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC)) >= 0;) {
+    for (int fd;
+         (fd = ::accept4(listener_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC)) >= 0;) {
         held_.push_back({fd, steadyMs()});
         ++accepted_;
     }
@@ -159,6 +160,12 @@ int DroppingTcpPeer::serve() {
         return true;
     });
     return accepted_;
+}
+
+long DroppingTcpPeer::sendToNewest(const std::vector<std::uint8_t> &bytes) {
+    if (held_.empty()) return 0;
+    const ssize_t n = ::send(held_.back().fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    return n > 0 ? static_cast<long>(n) : 0;
 }
 
 }  // namespace support

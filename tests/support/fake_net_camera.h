@@ -82,6 +82,8 @@ public:
     void setHoldMs(int holdMs) { holdMs_ = holdMs; }
     // Accepts what waits and drops what was held long enough; the connections taken so far.
     int serve();
+    // Writes to the newest connection held what its buffers take of `bytes`; the count.
+    long sendToNewest(const std::vector<std::uint8_t> &bytes);
 
 private:
     struct Held {

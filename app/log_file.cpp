@@ -22,7 +22,7 @@ constexpr std::size_t kWriteAmount = 64 * 1024;
 constexpr std::size_t kBacklogLimit = 4 * 1024 * 1024;
 constexpr const char *kWarningKey = "logfile";
 constexpr std::uintmax_t kMarginCap = std::uintmax_t{1} << 30;  // 1 GiB
-constexpr std::uintmax_t kMarginPercent = 5;
+constexpr std::uintmax_t kMarginShare = 20;  // 5 % of the disk
 
 struct LogFileState {
     bool mirroring = false;
@@ -164,7 +164,7 @@ void mirrorToLogFile(const char *text, std::size_t size) {
 }
 
 std::uintmax_t logFileSpaceMargin(std::uintmax_t capacity) {
-    return std::min(capacity / 100 * kMarginPercent, kMarginCap);
+    return std::min(capacity / kMarginShare, kMarginCap);
 }
 
 void setLogFileSpaceProbe(DiskSpaceProbe probe) {

@@ -30,6 +30,7 @@ namespace cli {
 namespace {
 
 constexpr std::string_view kName = "run-in";
+constexpr const char *kNoCameraAnswered = "no camera answered the device check";
 
 burnin::EndCondition endOf(const Args &args) {
     burnin::EndCondition end;
@@ -80,7 +81,7 @@ public:
     int checkDevices(std::string &error) {
         if (net::isViscaOverIp(line_.device())) {
             if (!ask(1, "version").empty()) return 1;
-            error = "no camera answered the device check (address 1 asked for its version)";
+            error = kNoCameraAnswered;
             return 0;
         }
         if (!line_.write(burnin::kAddressSetFrame, error)) return 0;
@@ -89,7 +90,7 @@ public:
         if (burnin::plausibleCount(count)) return count;
         error = end == burnin::WaitEnd::Closed
                     ? "the device check counted " + std::to_string(count) + " cameras"
-                    : "no camera answered the device check";
+                    : kNoCameraAnswered;
         return 0;
     }
 

@@ -16,6 +16,9 @@ TcpLink::TcpLink() {
     QObject::connect(&retryTimer_, &QTimer::timeout, [this] { connectNow(); });
     connectTimer_.setSingleShot(true);
     QObject::connect(&connectTimer_, &QTimer::timeout, [this] { connectTimedOut(); });
+    refillTimer_.setSingleShot(true);
+    refillTimer_.setInterval(0);
+    QObject::connect(&refillTimer_, &QTimer::timeout, [this] { readAvailable(); });
 }
 
 bool TcpLink::open(const platform::LineSettings &settings) {
@@ -49,6 +52,7 @@ bool TcpLink::open(const platform::LineSettings &settings) {
 void TcpLink::close() {
     retryTimer_.stop();
     connectTimer_.stop();
+    refillTimer_.stop();
     if (!socket_) return;
     sayHeldNotices();
     socket_->disconnect();
@@ -120,7 +124,7 @@ long TcpLink::read(char *buffer, long count) {
     const long n = NetLink::read(buffer, count);
     // What the camera sent beyond the limit waits with the socket; it comes once read.
     if (n > 0 && socket_ && socket_->bytesAvailable() > 0)
-        QTimer::singleShot(0, socket_.get(), [this] { readAvailable(); });
+        refillTimer_.start();
     return n;
 }
 

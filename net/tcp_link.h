@@ -54,6 +54,7 @@ private:
     std::unique_ptr<QTcpSocket> socket_;
     QTimer retryTimer_;
     QTimer connectTimer_;
+    QTimer refillTimer_;  // takes in what waits with the socket once the reader made room
     QElapsedTimer connectedAt_;  // since the connection was made; invalid while there is none
     int pauseMs_ = kFirstPauseMs;
     bool everConnected_ = false;  // a connection was made since the link opened

@@ -1,9 +1,11 @@
 #include "app/log_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "app/file_places.h"
@@ -19,6 +21,8 @@ constexpr std::size_t kWriteAmount = 64 * 1024;
 // What is kept for a file that cannot be written; more is counted and left out.
 constexpr std::size_t kBacklogLimit = 4 * 1024 * 1024;
 constexpr const char *kWarningKey = "logfile";
+constexpr std::uintmax_t kMarginCap = std::uintmax_t{1} << 30;  // 1 GiB
+constexpr std::uintmax_t kMarginShare = 20;  // 5 % of the disk
 
 struct LogFileState {
     bool mirroring = false;
@@ -43,13 +47,45 @@ void showWarning(const std::string &text) {
     if (mainPanel > 0) SetPanelWarningText(mainPanel, kWarningKey, text.c_str());
 }
 
-void fail(const char *what, int error) {
-    std::string text = std::string("Log file ") + kLogFileName + " cannot be " + what + ": " +
-                       std::strerror(error);
+std::optional<DiskSpace> systemSpace(const std::string &path) {
+    std::error_code error;
+    std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    if (folder.empty()) folder = ".";
+    const std::filesystem::space_info info = std::filesystem::space(folder, error);
+    if (error) return std::nullopt;
+    return DiskSpace{info.capacity, info.available};
+}
+
+DiskSpaceProbe &spaceProbe() {
+    static DiskSpaceProbe probe = systemSpace;
+    return probe;
+}
+
+void warn(const std::string &text) {
     if (text == state.failure) return;
     state.failure = text;
     showWarning(text);
     ShowMessage("\n%s\n", text.c_str());
+}
+
+void fail(const char *what, int error) {
+    warn(std::string("Log file ") + kLogFileName + " cannot be " + what + ": " +
+         std::strerror(error));
+}
+
+std::string mebibytes(std::uintmax_t bytes) {
+    return std::to_string(bytes >> 20) + " MiB";
+}
+
+// False, with the warning, when `size` more bytes would leave the disk too little room.
+bool roomFor(std::size_t size) {
+    const std::optional<DiskSpace> space = spaceProbe()(appFilePath(kLogFileName));
+    if (!space) return true;
+    const std::uintmax_t margin = logFileSpaceMargin(space->capacity);
+    if (space->available >= margin && space->available - margin >= size) return true;
+    warn(std::string("Log file ") + kLogFileName + " is not written: the disk is nearly full (" +
+         mebibytes(space->available) + " free, " + mebibytes(margin) + " kept free)");
+    return false;
 }
 
 void recovered() {
@@ -80,7 +116,7 @@ bool ensureOpen() {
 
 void writeWaiting() {
     state.lastWrite = Clock::now();
-    if (!ensureOpen()) return;
+    if (!roomFor(state.waiting.size()) || !ensureOpen()) return;
     std::size_t written = std::fwrite(state.waiting.data(), 1, state.waiting.size(), Savefptr);
     state.waiting.erase(0, written);
     if (state.waiting.empty()) {
@@ -125,6 +161,14 @@ void mirrorToLogFile(const char *text, std::size_t size) {
     state.waiting.append(text, size);
     if (state.waiting.size() >= kWriteAmount || Clock::now() - state.lastWrite >= kWriteInterval)
         writeWaiting();
+}
+
+std::uintmax_t logFileSpaceMargin(std::uintmax_t capacity) {
+    return std::min(capacity / kMarginShare, kMarginCap);
+}
+
+void setLogFileSpaceProbe(DiskSpaceProbe probe) {
+    spaceProbe() = probe ? std::move(probe) : DiskSpaceProbe(systemSpace);
 }
 
 void resetLogFile() {

@@ -10,6 +10,7 @@
 #include "app/session.h"
 #include "app/wire.h"
 #include "burnin/panel_runs.h"
+#include "burnin/ip_device_check.h"
 #include "burnin/runin.h"
 #include "burnin/runin_plan.h"
 #include "burnin/runin_recording.h"
@@ -133,7 +134,7 @@ bool addFurtherLinks(std::vector<RunLink> &links, std::vector<results::Unit> &un
     const std::vector<ExtraLink> open = session().links.open;
     for (const ExtraLink &link : open) {
         const RunInLinkScope held(link.port);
-        const int cameras = RunIn_CheckChain();
+        const int cameras = checkLinkDevices(link.device);
         if (platform::quitRequested()) return false;
         if (cameras < 1) {
             why = "No camera on link " + std::to_string(link.port) + " (" + link.device +

@@ -20,6 +20,7 @@
 #include "cli/interrupt.h"
 #include "cli/output.h"
 #include "cli/station_line.h"
+#include "net/device_name.h"
 #include "results/recorder.h"
 #include "results/report.h"
 #include "results/run_report.h"
@@ -29,6 +30,7 @@ namespace cli {
 namespace {
 
 constexpr std::string_view kName = "run-in";
+constexpr const char *kNoCameraAnswered = "no camera answered the device check";
 
 burnin::EndCondition endOf(const Args &args) {
     burnin::EndCondition end;
@@ -74,15 +76,21 @@ public:
                                            [this] { return !stopping_ && line_.lost().empty(); }});
     }
 
-    // The device check: the cameras counted, 0 when none answered plausibly.
+    // The device check: the cameras counted, 0 when none answered plausibly. A camera on
+    // VISCA over IP has its address fixed at 1 and no Address Set: it is asked its version.
     int checkDevices(std::string &error) {
+        if (net::isViscaOverIp(line_.device())) {
+            if (!ask(1, "version").empty()) return 1;
+            error = kNoCameraAnswered;
+            return 0;
+        }
         if (!line_.write(burnin::kAddressSetFrame, error)) return 0;
         const burnin::WaitEnd end = await(burnin::kCheckPolls, burnin::isAddressSetReply);
         const int count = burnin::countedCameras(end, line_.collected());
         if (burnin::plausibleCount(count)) return count;
         error = end == burnin::WaitEnd::Closed
                     ? "the device check counted " + std::to_string(count) + " cameras"
-                    : "no camera answered the device check";
+                    : kNoCameraAnswered;
         return 0;
     }
 

@@ -76,4 +76,8 @@ DeviceName parseDeviceName(const std::string &device) {
     return name;
 }
 
+bool isViscaOverIp(const std::string &device) {
+    return parseDeviceName(device).scheme == Scheme::Udp;
+}
+
 }  // namespace net

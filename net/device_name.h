@@ -20,4 +20,7 @@ struct DeviceName {
 
 DeviceName parseDeviceName(const std::string &device);
 
+// A camera reached by VISCA over IP: its address is fixed at 1 and it knows no Address Set.
+bool isViscaOverIp(const std::string &device);
+
 }  // namespace net

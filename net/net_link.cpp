@@ -29,6 +29,15 @@ std::optional<QHostInfo> lookUp(const QString &host, int waitMs) {
 
 }  // namespace
 
+NetLink::NetLink() : limiter_([this](const std::string &text) { notice(text); }) {
+    linkClock_.start();
+    noticeTimer_.setSingleShot(true);
+    QObject::connect(&noticeTimer_, &QTimer::timeout, [this] {
+        limiter_.flush(linkMs());
+        armNoticeTimer();
+    });
+}
+
 long NetLink::queued() {
     return isOpen() ? received_.size() : -1;
 }
@@ -73,6 +82,25 @@ void NetLink::take(const std::uint8_t *bytes, std::size_t count, bool tell) {
 
 void NetLink::notice(const std::string &text) {
     if (onNotice) onNotice(device_ + ": " + text);
+}
+
+void NetLink::notice(Repeat kind, const std::string &text) {
+    limiter_.notice(kind, text, linkMs());
+    armNoticeTimer();
+}
+
+void NetLink::sayHeldNotices() {
+    noticeTimer_.stop();
+    limiter_.flushAll();
+}
+
+void NetLink::armNoticeTimer() {
+    const std::optional<std::int64_t> at = limiter_.nextFlushMs();
+    if (!at) {
+        noticeTimer_.stop();
+        return;
+    }
+    noticeTimer_.start(static_cast<int>(std::max<std::int64_t>(0, *at - linkMs())));
 }
 
 bool NetLink::fail(const std::string &why) {

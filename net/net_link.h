@@ -4,17 +4,21 @@
 // reads them unchanged.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QHostAddress>
+#include <QTimer>
 #include <deque>
 #include <string>
 
 #include "net/device_name.h"
+#include "net/notice_limiter.h"
 #include "platform/transport.h"
 
 namespace net {
 
 class NetLink : public platform::Transport {
 public:
+    NetLink();
     long queued() override;
     long read(char *buffer, long count) override;
     void flushInput() override { received_.clear(); }
@@ -30,6 +34,11 @@ protected:
     bool resolve(const platform::LineSettings &settings, Scheme scheme);
     void take(const std::uint8_t *bytes, std::size_t count, bool tell = true);
     void notice(const std::string &text);
+    // A notice that may come once per packet: said at most once a second with a count.
+    void notice(Repeat kind, const std::string &text);
+    // Every count still held is said (the link closes).
+    void sayHeldNotices();
+    std::int64_t linkMs() const { return linkClock_.elapsed(); }
     bool fail(const std::string &why);
 
     std::string device_;
@@ -37,6 +46,13 @@ protected:
     std::uint16_t port_ = 0;
     std::string error_;
     platform::ArrivalQueue received_;
+
+private:
+    void armNoticeTimer();
+
+    QElapsedTimer linkClock_;
+    NoticeLimiter limiter_;
+    QTimer noticeTimer_;
 };
 
 }  // namespace net

@@ -44,6 +44,7 @@ bool UdpLink::open(const platform::LineSettings &settings) {
 
 void UdpLink::close() {
     dueTimer_.stop();
+    sayHeldNotices();
     if (!socket_) return;
     socket_->disconnect();
     socket_->close();
@@ -69,20 +70,21 @@ long UdpLink::write(const char *data, long count, int) {
         message.swap(outgoing_);
         if (!sendMessage(message)) return i + 1 - static_cast<long>(message.size());
     }
-    if (stray > 0) notice(std::to_string(stray) + " bytes outside a message: not sent");
+    if (stray > 0)
+        notice(Repeat::StrayBytes, std::to_string(stray) + " bytes outside a message: not sent");
     return count;
 }
 
-bool UdpLink::sendMessage(std::span<const std::uint8_t> message) {
+bool UdpLink::sendMessage(std::span<const std::uint8_t> message, bool afterReset) {
     ip::Datagram d;
     const std::uint32_t sequence = book_.take();
     if (!ip::encode(ip::typeForMessage(message), sequence, message, d)) {
-        notice("message of " + std::to_string(message.size()) +
-               " bytes is longer than 16: not sent");
+        notice(Repeat::NotSent, "message of " + std::to_string(message.size()) +
+                                    " bytes is longer than 16: not sent");
         return false;
     }
     if (!sendDatagram(d)) return false;
-    book_.sent(sequence, d, nowMs());
+    book_.sent(sequence, d, nowMs(), afterReset);
     armTimer();
     return true;
 }
@@ -117,13 +119,13 @@ void UdpLink::readPending(bool tell) {
 void UdpLink::handle(const QHostAddress &from, quint16 fromPort,
                      std::span<const std::uint8_t> bytes, bool tell) {
     if (!from.isEqual(address_, QHostAddress::TolerantConversion) || fromPort != port_) {
-        notice("datagram from " + from.toString().toStdString() + ":" + std::to_string(fromPort) +
-               " ignored: not the camera");
+        notice(Repeat::Stranger, "datagram from " + from.toString().toStdString() + ":" +
+                                     std::to_string(fromPort) + " ignored: not the camera");
         return;
     }
     const ip::Unpacked u = ip::decode(bytes);
     if (u.problem != ip::Problem::None) {
-        notice(ip::problemText(u) + ": datagram dropped");
+        notice(Repeat::Malformed, ip::problemText(u) + ": datagram dropped");
         return;
     }
     switch (u.payloadType()) {
@@ -133,29 +135,62 @@ void UdpLink::handle(const QHostAddress &from, quint16 fromPort,
         case ip::PayloadType::ControlCommand:
             return handleControl(u);
         default:
-            notice(std::string(ip::payloadTypeName(u.type)) + " from the camera: datagram dropped");
+            notice(Repeat::UnexpectedType,
+                   std::string(ip::payloadTypeName(u.type)) + " from the camera: datagram dropped");
     }
 }
 
+// A reply is dropped only when it is plainly one already taken; a camera that numbers its
+// replies itself is said once and its replies taken in order.
 void UdpLink::handleReply(const ip::Unpacked &u, bool tell) {
+    const bool ownBefore = book_.ownNumbers();
     const ip::Verdict verdict = book_.replied(u.sequence, u.payload);
     const std::string number = "sequence number " + std::to_string(u.sequence);
-    if (verdict == ip::Verdict::Unexpected || verdict == ip::Verdict::Repeated) {
-        notice("reply with " + std::string(ip::verdictName(verdict)) + " " + number +
-               ": datagram dropped");
+    if (!ownBefore && book_.ownNumbers())
+        notice("reply with " + number +
+               ", not one sent: the camera numbers its replies itself; replies are taken in "
+               "the order of the messages");
+    if (verdict == ip::Verdict::Repeated) {
+        notice(Repeat::Repeated, "reply with repeated " + number + ": datagram dropped");
         return;
     }
-    if (verdict == ip::Verdict::OutOfOrder) notice("reply with " + number + " out of order");
+    if (verdict == ip::Verdict::OutOfOrder)
+        notice(Repeat::OutOfOrder, "reply with " + number + " out of order");
     take(u.payload.data(), u.payload.size(), tell);
     armTimer();
 }
 
 void UdpLink::handleControl(const ip::Unpacked &u) {
     const ip::Control control = ip::controlOf(u.payload);
-    if (control == ip::Control::ResetOrAcknowledge &&
-        u.payloadType() == ip::PayloadType::ControlReply)
+    const bool reply = u.payloadType() == ip::PayloadType::ControlReply;
+    if (control == ip::Control::ResetOrAcknowledge && reply)
         return;  // the camera took the reset of the sequence number
-    notice(std::string("camera reports ") + ip::controlName(control, u.payloadType()));
+    if (control == ip::Control::SequenceError && reply) return sequenceRefused(u.sequence);
+    notice(Repeat::ControlReport,
+           std::string("camera reports ") + ip::controlName(control, u.payloadType()));
+}
+
+// The camera found a message's number abnormal and did not take it: the numbers are reset
+// and the message goes once more, with the first number after the reset. A message sent
+// again this way and refused again is not sent a third time.
+void UdpLink::sequenceRefused(std::uint32_t sequence) {
+    const std::optional<ip::Datagram> refused = book_.refusedMessage(sequence);
+    if (!refused) {
+        notice(Repeat::ControlReport, "camera answered abnormal sequence number " +
+                                          std::to_string(sequence) + "; no frame sent again");
+        return;
+    }
+    book_.restartNumbers();
+    ip::Datagram reset;
+    ip::encode(ip::PayloadType::ControlCommand, 0, ip::kResetSequence, reset);
+    const std::span<const std::uint8_t> message = refused->view().subspan(ip::kHeaderBytes);
+    if (!sendDatagram(reset) || !sendMessage(message, true)) {
+        notice(Repeat::ControlReport,
+               "camera answered abnormal sequence number; resetting the numbers failed: " + error_);
+        return;
+    }
+    notice(Repeat::SequenceReset,
+           "camera answered abnormal sequence number; sequence reset, frame sent again");
 }
 
 void UdpLink::checkDue() {
@@ -166,12 +201,12 @@ void UdpLink::checkDue() {
     for (const ip::Due &d : due_) {
         const std::string number = "sequence number " + std::to_string(d.sequence);
         if (!d.resend) {
-            notice("no reply to " + number + ": time-out");
+            notice(Repeat::TimedOut, "no reply to " + number + ": time-out");
             continue;
         }
-        notice("no reply to " + number + " within " + std::to_string(timeoutMs_) +
-               " ms: sent once more");
-        if (!sendDatagram(*d.datagram)) notice("sending again failed: " + error_);
+        notice(Repeat::SentAgain, "no reply to " + number + " within " +
+                                      std::to_string(timeoutMs_) + " ms: sent once more");
+        if (!sendDatagram(*d.datagram)) notice(Repeat::NotSent, "sending again failed: " + error_);
     }
     armTimer();
 }

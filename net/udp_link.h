@@ -3,8 +3,12 @@
 // payloads are handed up as the bytes a serial line would carry. Opening the link resets
 // the camera's sequence number. A message unanswered within the reply time-out is sent once
 // more with its number, then reported as timed out. Datagrams that are malformed, of an
-// unexpected type, from another sender, or whose number is unknown or repeated are reported
-// and dropped; a reply out of order is reported and handed up.
+// unexpected type, from another sender, or plainly a repeat of a reply already taken are
+// reported and dropped; a reply out of order is reported and handed up. A camera that
+// numbers its replies itself has them taken in the order of the messages. A message the
+// camera refuses for an abnormal sequence number (control reply 0F 01) is sent once more
+// after the numbers are reset. A notice that could come with every datagram is said at
+// most once a second, with a count.
 #pragma once
 
 #include <QElapsedTimer>
@@ -21,7 +25,10 @@ namespace net {
 class UdpLink final : public NetLink {
 public:
     UdpLink();
-    ~UdpLink() override { close(); }
+    ~UdpLink() override {
+        onNotice = nullptr;  // the owner may be gone
+        close();
+    }
 
     bool open(const platform::LineSettings &settings) override;
     void close() override;
@@ -35,7 +42,8 @@ private:
                 bool tell);
     void handleReply(const visca::ip::Unpacked &u, bool tell);
     void handleControl(const visca::ip::Unpacked &u);
-    bool sendMessage(std::span<const std::uint8_t> message);
+    void sequenceRefused(std::uint32_t sequence);
+    bool sendMessage(std::span<const std::uint8_t> message, bool afterReset = false);
     bool sendDatagram(const visca::ip::Datagram &datagram);
     void checkDue();
     void armTimer();

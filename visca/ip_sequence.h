@@ -2,7 +2,12 @@
 // messages still waiting for their first reply (for a resend and then a time-out), and
 // what a reply's number says about it. Replies to a command (acknowledge, completion)
 // carry the command's number, so a number answered once may be answered again; the very
-// same reply twice is a repeat. Times are milliseconds of any steady clock.
+// same reply twice is a repeat. A camera may instead number its replies itself: once a
+// reply carries a number this link never sent, the numbers of replies no longer say which
+// message they answer, and each reply is taken in order (an acknowledge, answer or error
+// by the oldest message still waiting, a completion as a further reply); only the same
+// number with the same payload again, with nothing sent since, is a repeat. Times are
+// milliseconds of any steady clock.
 //
 //   visca::ip::SequenceBook book;
 //   book.reset();                                  // the link opened
@@ -39,11 +44,23 @@ struct Due {
 
 class SequenceBook {
 public:
-    // Numbers start again at 0 and nothing waits (the link opened, the numbers were reset).
+    // Numbers start again at 0 and nothing waits (the link opened).
     void reset();
+    // Numbers start again at 0 and nothing waits; what was learnt of the camera's own
+    // numbering stays (the camera found the numbers abnormal and they were reset).
+    void restartNumbers();
     std::uint32_t take() { return next_++; }
-    void sent(std::uint32_t sequence, const Datagram &datagram, std::int64_t nowMs);
+    // `afterReset`: a message sent again after the numbers were reset for it.
+    void sent(std::uint32_t sequence, const Datagram &datagram, std::int64_t nowMs,
+              bool afterReset = false);
     Verdict replied(std::uint32_t sequence, std::span<const std::uint8_t> payload);
+    // True once a reply carried a number this link never sent.
+    bool ownNumbers() const { return ownNumbers_; }
+    // The message a report of an abnormal number `sequence` refuses, to be sent again
+    // after the numbers are reset: the message of that number, or (when the camera
+    // numbers its replies itself) the newest still waiting. Nothing when there is none, or
+    // when it is itself a message sent again after a reset.
+    std::optional<Datagram> refusedMessage(std::uint32_t sequence);
     // Messages whose reply is `timeoutMs` overdue: the first time each is due for a resend,
     // the second time it has timed out and waits no more.
     void due(std::int64_t nowMs, int timeoutMs, std::vector<Due> &out);
@@ -62,13 +79,24 @@ private:
         int sends = 1;
         bool answered = false;
         bool timedOut = false;
+        bool afterReset = false;
         std::vector<Datagram> replies;  // payloads only (size = payload bytes)
+    };
+    // A reply taken while the camera numbers its replies itself.
+    struct OwnReply {
+        std::uint32_t sequence = 0;
+        Datagram payload;
+        std::uint64_t sentBefore = 0;  // messages sent when it was taken
     };
     Entry *find(std::uint32_t sequence, std::size_t &index);
     static bool seen(const Entry &entry, std::span<const std::uint8_t> payload);
+    Verdict repliedInOrder(std::uint32_t sequence, std::span<const std::uint8_t> payload);
 
     std::uint32_t next_ = 0;
-    std::deque<Entry> entries_;  // oldest first
+    std::uint64_t sentCount_ = 0;
+    bool ownNumbers_ = false;
+    std::deque<Entry> entries_;        // oldest first
+    std::deque<OwnReply> ownReplies_;  // newest last
 };
 
 }  // namespace visca::ip

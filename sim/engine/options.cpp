@@ -63,7 +63,7 @@ struct ValueOption {
     std::function<bool(std::string_view value, SimOptions &options)> set;
 };
 
-const std::array<ValueOption, 10> kValueOptions = {{
+const std::array<ValueOption, 11> kValueOptions = {{
     {"--cameras",
      [](std::string_view v, SimOptions &o) {
          return readNumber(v, o.config.cameras) && o.config.cameras >= 1 &&
@@ -89,7 +89,33 @@ const std::array<ValueOption, 10> kValueOptions = {{
      [](std::string_view v, SimOptions &o) {
          return readNumber(v, o.net.resetEvery) && o.net.resetEvery >= 1;
      }},
+    {"--ip-sequence-error",
+     [](std::string_view v, SimOptions &o) {
+         return readNumber(v, o.net.sequenceErrorAt) && o.net.sequenceErrorAt >= 1;
+     }},
 }};
+
+struct FlagOption {
+    std::string_view name;
+    void (*set)(SimOptions &options);
+};
+
+// clang-format off
+const FlagOption kFlagOptions[] = {
+    {"--help",              [](SimOptions &o) { o.help = true; }},
+    {"-h",                  [](SimOptions &o) { o.help = true; }},
+    {"--version",           [](SimOptions &o) { o.version = true; }},
+    {"--trace",             [](SimOptions &o) { o.trace = true; }},
+    {"--ip-own-sequence",   [](SimOptions &o) { o.net.ownSequence = true; }},
+    {"--ip-no-address-set", [](SimOptions &o) { o.net.noAddressSet = true; }},
+};
+// clang-format on
+
+const FlagOption *findFlag(std::string_view arg) {
+    for (const FlagOption &flag : kFlagOptions)
+        if (flag.name == arg) return &flag;
+    return nullptr;
+}
 
 }  // namespace
 
@@ -120,16 +146,8 @@ ParsedOptions parseOptions(const std::vector<std::string_view> &args) {
     ParsedOptions parsed;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
-        if (arg == "--help" || arg == "-h") {
-            parsed.options.help = true;
-            continue;
-        }
-        if (arg == "--version") {
-            parsed.options.version = true;
-            continue;
-        }
-        if (arg == "--trace") {
-            parsed.options.trace = true;
+        if (const FlagOption *flag = findFlag(arg)) {
+            flag->set(parsed.options);
             continue;
         }
         const ValueOption *option = nullptr;
@@ -181,6 +199,13 @@ Options:
   --udp-loss P       udp: lose each datagram, in or out, with probability P (0..1)
   --udp-reorder P    udp: hold a reply back with probability P; it goes after the next
   --tcp-reset N      tcp: cut the reply to every Nth message by resetting the connection
+  --ip-own-sequence  udp: number the replies with the camera's own counter, not with the
+                     number of the message they answer
+  --ip-no-address-set
+                     udp: give no answer to Address Set (88 30 ...), as cameras on IP do
+  --ip-sequence-error N
+                     udp: refuse the Nth message with 0F 01 (abnormal sequence number),
+                     and every message after it until the numbers are reset
   --trace            print every message received and sent, with a time stamp in ms
                      (on the pseudo-terminal only)
                      and what it means ("Power inquiry", "Power: on")

@@ -2,6 +2,7 @@
 //   --cameras N  --ack-ms MS  --done-ms MS  --seed N  --trace  --help  --version
 //   --fault K:silent | K:late=MS | K:drop=P | K:wrong=A | K:garbage | K:split
 //   --udp [HOST:]PORT | --tcp [HOST:]PORT  --udp-loss P  --udp-reorder P  --tcp-reset N
+//   --ip-own-sequence  --ip-no-address-set  --ip-sequence-error N
 #pragma once
 
 #include <string>

@@ -1,8 +1,9 @@
 // Serves simulated cameras on the network in real time, one camera per endpoint (camera k
 // of the configuration is the k-th endpoint, at address 1, with camera k's faults):
 //   udp  VISCA over IP: a datagram per message behind the 8-byte header; a reply carries the
-//        sequence number of the message it answers; the control command 01 resets the
-//        numbers and is acknowledged.
+//        sequence number of the message it answers (or, ownSequence, a number of its own);
+//        the control command 01 resets the numbers and is acknowledged. Faults of a camera on
+//        IP: no answer to Address Set, a message refused with 0F 01 (abnormal number).
 //   tcp  raw VISCA bytes, one client per endpoint at a time (a new one takes over).
 //
 // Any number of endpoints may be served (a bench runs 16); faults exist for the first 7.

@@ -116,18 +116,35 @@ void NetEndpoint::takeDatagram(std::span<const std::uint8_t> bytes, const sockad
         case ip::PayloadType::ControlCommand:
             if (ip::controlOf(u.payload) != ip::Control::ResetOrAcknowledge) return;
             lastSequence_ = 0;
+            refusing_ = false;
             ip::encode(ip::PayloadType::ControlReply, u.sequence, ip::kAcknowledge, d);
             sendDatagram(d);
             return;
         case ip::PayloadType::Command:
         case ip::PayloadType::Inquiry:
         case ip::PayloadType::DeviceSetting:
-            lastSequence_ = u.sequence;
-            chain_.receive(u.payload, nowMs);
-            return;
+            return takeMessage(u, nowMs);
         default:
             return;
     }
+}
+
+// A camera on IP has its address fixed: with noAddressSet, Address Set goes unanswered. A
+// camera that finds a message's number abnormal answers 0F 01 and takes nothing until the
+// numbers are reset.
+void NetEndpoint::takeMessage(const ip::Unpacked &u, TimeMs nowMs) {
+    const bool addressSet = u.payload.size() >= 2 && u.payload[0] == 0x88 && u.payload[1] == 0x30;
+    if (net_.noAddressSet && addressSet) return;
+    if (!refusing_ && net_.sequenceErrorAt > 0 && ++messagesTaken_ == net_.sequenceErrorAt)
+        refusing_ = true;
+    if (refusing_) {
+        ip::Datagram d;
+        ip::encode(ip::PayloadType::ControlReply, u.sequence, ip::kSequenceError, d);
+        sendDatagram(d);
+        return;
+    }
+    lastSequence_ = u.sequence;
+    chain_.receive(u.payload, nowMs);
 }
 
 // The number a reply carries: a command's completion that of the command acknowledged in
@@ -145,7 +162,7 @@ void NetEndpoint::sendReply(std::span<const std::uint8_t> bytes, std::uint32_t s
     for (std::size_t at = 0; at < bytes.size(); at += ip::kMaxPayloadBytes) {
         const auto part = bytes.subspan(at, std::min(ip::kMaxPayloadBytes, bytes.size() - at));
         ip::Datagram d;
-        ip::encode(ip::PayloadType::Reply, sequence, part, d);
+        ip::encode(ip::PayloadType::Reply, net_.ownSequence ? ownCounter_++ : sequence, part, d);
         sendDatagram(d);
     }
 }

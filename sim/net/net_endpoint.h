@@ -35,6 +35,7 @@ public:
 private:
     void readDatagrams(TimeMs nowMs);
     void takeDatagram(std::span<const std::uint8_t> bytes, const sockaddr_in &from, TimeMs nowMs);
+    void takeMessage(const visca::ip::Unpacked &u, TimeMs nowMs);
     void sendReply(std::span<const std::uint8_t> bytes, std::uint32_t sequence);
     void sendDatagram(const visca::ip::Datagram &d);
     std::uint32_t sequenceOf(std::span<const std::uint8_t> reply);
@@ -52,6 +53,9 @@ private:
     sockaddr_in peer_{};  // udp: where replies go
     bool hasPeer_ = false;
     std::uint32_t lastSequence_ = 0;
+    std::uint32_t ownCounter_ = 1;  // udp, ownSequence: the number of the next reply datagram
+    int messagesTaken_ = 0;         // udp: for sequenceErrorAt
+    bool refusing_ = false;         // udp: abnormal numbers found, until a reset
     std::uint32_t socketSequence_[16] = {};        // udp: the number of the command in socket z
     std::vector<std::uint8_t> splitHeld_;          // udp: a split reply gathered to its FF
     std::optional<visca::ip::Datagram> heldBack_;  // udp: reordered, goes after the next

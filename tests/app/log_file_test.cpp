@@ -1,9 +1,11 @@
 // The log file "DebugMessage.txt" when it cannot be opened or written: the log and a warning
 // in the window say so, and the file takes up the text again once it works. A full disk is
-// the file pointed at /dev/full (every write fails with "No space left on device").
+// the file pointed at /dev/full (every write fails with "No space left on device"); a disk
+// nearly full is told by a probe of the free space the test hands in.
 #include <filesystem>
 #include <string>
 
+#include "app/log_file.h"
 #include "app/quelvane.h"
 #include "resources/main_panel.h"
 #include "tests/app/window_warning.h"
@@ -100,6 +102,93 @@ TEST_F(LogFile, WhileTheFileFailsAtMostFourMebibytesWaitAndTheRestIsCounted) {
         std::string::npos)
         << file.substr(kept);
 }
+
+constexpr std::uintmax_t kMiB = std::uintmax_t{1} << 20;
+constexpr std::uintmax_t kGiB = std::uintmax_t{1} << 30;
+
+// The free space the file leaves: 5 % of the disk, at most 1 GiB.
+TEST(LogFileMargin, IsFivePercentOfTheDiskAtMostOneGibibyte) {
+    // clang-format off
+    const std::pair<std::uintmax_t, std::uintmax_t> kMargins[] = {
+        {0, 0}, {100 * kMiB, 5 * kMiB}, {10 * kGiB, 512 * kMiB}, {20 * kGiB, kGiB}, {4000 * kGiB, kGiB},
+    };
+    // clang-format on
+    for (const auto &[capacity, margin] : kMargins)
+        EXPECT_EQ(logFileSpaceMargin(capacity), margin) << capacity;
+}
+
+class LogFileSpace : public LogFile {
+protected:
+    void SetUp() override {
+        LogFile::SetUp();
+        setLogFileSpaceProbe([this](const std::string &) {
+            return DiskSpace{capacity, available};
+        });
+    }
+    void TearDown() override {
+        setLogFileSpaceProbe(nullptr);
+        LogFile::TearDown();
+    }
+    std::uintmax_t capacity = 100 * kGiB;
+    std::uintmax_t available = 10 * kGiB;
+};
+
+const std::string kNearlyFullLine =
+    "Log file DebugMessage.txt is not written: the disk is nearly full (1023 MiB free, 1024 MiB "
+    "kept free)";
+
+TEST_F(LogFileSpace, ANearlyFullDiskStopsTheFileWithAWarningAndItResumesWhenSpaceReturns) {
+    connect();
+    ShowMessage("one\n");
+    available = kGiB - kMiB;  // less than the 1 GiB kept free
+    ShowMessage("two\n");
+    ASSERT_TRUE(waitFor(warned, kRetryMs));
+    EXPECT_EQ(windowWarning("logfile"), kNearlyFullLine);
+    EXPECT_EQ(readFile(kLogFileName), "");
+    available = 2 * kGiB;
+    ASSERT_TRUE(waitFor([] { return !warned(); }, kRetryMs));
+    ShowMessage("three\n");
+    disconnect();
+    EXPECT_EQ(readFile(kLogFileName),
+              "one\ntwo\n\n" + kNearlyFullLine + "\n\n" + kAgainLine + "\nthree\n");
+    EXPECT_EQ(log(), readFile(kLogFileName));
+}
+
+struct SpaceCase {
+    const char *name;
+    std::uintmax_t capacity;
+    std::uintmax_t available;
+    bool written;
+};
+
+void PrintTo(const SpaceCase &c, std::ostream *os) {
+    *os << c.name;
+}
+
+// clang-format off
+const SpaceCase kSpaceCases[] = {
+    {"LargeDiskWithRoom",        100 * kGiB, kGiB + kMiB,      true},
+    {"LargeDiskBelowOneGiB",     100 * kGiB, kGiB - 1,         false},
+    {"SmallDiskAboveFivePct",    10 * kGiB,  600 * kMiB,       true},
+    {"SmallDiskBelowFivePct",    10 * kGiB,  500 * kMiB,       false},
+    {"TheTextItselfWouldCross",  10 * kGiB,  512 * kMiB + 2,   false},
+};
+// clang-format on
+
+class LogFileSpaceCases : public LogFileSpace, public ::testing::WithParamInterface<SpaceCase> {};
+
+TEST_P(LogFileSpaceCases, TheFileIsWrittenOnlyAboveTheMargin) {
+    capacity = GetParam().capacity;
+    available = GetParam().available;
+    connect();
+    ShowMessage("text\n");
+    disconnect();
+    EXPECT_EQ(readFile(kLogFileName) == "text\n", GetParam().written) << readFile(kLogFileName);
+    EXPECT_EQ(warned(), !GetParam().written);
+}
+
+INSTANTIATE_TEST_SUITE_P(Disks, LogFileSpaceCases, ::testing::ValuesIn(kSpaceCases),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(LogFile, SwitchingOnAnOpenPortAgainLosesNoLoggedText) {
     connect();

@@ -209,8 +209,9 @@ INSTANTIATE_TEST_SUITE_P(Kinds, NetworkBadDatagrams, ::testing::Values(
                 "unknown payload type 0x0777: datagram dropped"},
     BadDatagram{"Repeated",      "01 11 00 07 00 00 00 00 90 50 00 00 00 00 FF",
                 "reply with repeated sequence number 0: datagram dropped"},
-    BadDatagram{"UnknownNumber", "01 11 00 03 00 00 00 09 90 41 FF",
-                "reply with unexpected sequence number 9: datagram dropped"}),
+    BadDatagram{"OwnNumber",     "01 11 00 03 00 00 00 09 90 41 FF",
+                "reply with sequence number 9, not one sent: the camera numbers its replies "
+                "itself; replies are taken in the order of the messages"}),
     [](const auto &info) { return std::string(info.param.name); });
 // clang-format on
 

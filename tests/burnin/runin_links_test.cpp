@@ -233,6 +233,39 @@ TEST_F(EveryOpenLink, ALinkWithNoCameraStopsTheStartWithItsName) {
                                   ") answered the device check; the run did not start.");
 }
 
+// A camera on VISCA over IP as its maker documents it: address fixed at 1, no Address Set,
+// replies numbered by its own counter. The run's check of its link asks address 1 its
+// version and counts one camera, which runs in beside the others.
+TEST_F(EveryOpenLink, ACameraOnIpWithoutAddressSetIsAskedItsVersionAndRunsIn) {
+    sim::NetDriver ip{one(),
+                      {.kind = sim::NetKind::Udp, .ownSequence = true, .noAddressSet = true}};
+    ip.start();
+    SetCtrlVal(mainPanel, MAIN_CONNECTION, ip.deviceNames().front().c_str());
+    commit(mainPanel, MAIN_ADDLINK);
+    ASSERT_EQ(session().links.open.size(), 3u);
+    SetCtrlVal(runIn_, RUNIN_EVERY_LINK, 1);
+    operate(runIn_, RUNIN_END, kRunInEndCycles);
+    SetCtrlVal(runIn_, RUNIN_CYCLES, 1);
+    press(RUNIN_START);
+    ASSERT_TRUE(popups.empty()) << popups[0].text;
+    ASSERT_NE(burnin::activeRun(), nullptr) << log();
+    tickToTheEnd();
+    const burnin::RunInRun *run = burnin::lastRunIn();
+    ASSERT_NE(run, nullptr);
+    ASSERT_EQ(run->tallies().size(), 6u);
+    const results::Tally &t = run->tallies().back();
+    EXPECT_EQ(t.unit().link, ip.deviceNames().front());
+    EXPECT_EQ(t.unit().address, 1);
+    EXPECT_EQ(t.counters().ackInTime, 7);
+    EXPECT_FALSE(t.failed());
+    EXPECT_NE(log().find("Device check: VISCA over IP, address 1 asked for its version"),
+              std::string::npos)
+        << log();
+    // The serial chain is still counted by Address Set.
+    EXPECT_NE(log().find("Send : 88  30  01  FF"), std::string::npos) << log();
+    closeExtraLinks();
+}
+
 TEST_F(EveryOpenLink, WithoutItTheRunKeepsToTheMainPortsChain) {
     operate(runIn_, RUNIN_END, kRunInEndCycles);
     SetCtrlVal(runIn_, RUNIN_CYCLES, 1);

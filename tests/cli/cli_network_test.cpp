@@ -82,6 +82,35 @@ TEST(CliNetworkFaults, ConnectionResetMidReplyIsToldAndTheConnectionMadeAgain) {
     EXPECT_EQ(run.status, 1) << run.out;  // every reply is cut by the reset
 }
 
+// A camera as the maker documents VISCA over IP: its address fixed at 1 with no Address Set,
+// its replies numbered by its own counter. The run-in asks address 1 its version, counts one
+// camera and runs it in.
+TEST(CliNetworkIp, RunInOverIpAsksAddressOneItsVersionAndCountsOneCamera) {
+    SimProcess sim({"--udp", "0", "--ip-no-address-set", "--ip-own-sequence"});
+    const auto run =
+        runCli({"run-in", "--port", QString::fromStdString(sim.device()), "--cycles", "1"}, 120000);
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    const std::vector<std::string> lines = run.outLines();
+    ASSERT_EQ(lines.size(), 2u) << run.out << run.err;
+    EXPECT_EQ(lines[0], "camera 1 on " + sim.device() + "\tpass\t");
+    EXPECT_EQ(run.err.find("no camera answered"), std::string::npos) << run.err;
+}
+
+// 0F 01 for the second frame: the numbers are reset, the frame goes once more, and it is
+// answered; the reset is told on a line of its own.
+TEST(CliNetworkIp, AFrameRefusedForItsSequenceNumberIsSentAgainAfterAReset) {
+    SimProcess sim({"--udp", "0", "--ip-sequence-error", "2"});
+    const auto run = runCli({"send", "--port", QString::fromStdString(sim.device()),
+                             "81 09 04 00 FF", "81 09 04 00 FF"});
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_EQ(clitest::occurrences(run.out, "<- 90 50 02 FF"), 2u) << run.out;
+    EXPECT_NE(run.err.find("quelvane-cli: " + sim.device() +
+                           ": camera answered abnormal sequence number; sequence reset, frame "
+                           "sent again\n"),
+              std::string::npos)
+        << run.err;
+}
+
 TEST(CliNetworkFaults, MalformedDeviceNamesAreRefusedWithTheReason) {
     const auto run = runCli({"send", "--port", "tcp:127.0.0.1", "81 09 04 00 FF"});
     EXPECT_EQ(run.status, 2);

@@ -1,12 +1,14 @@
 // The VISCA-over-IP link against a camera played by the test: the sequence reset when the
 // link opens, each message in a datagram with its number, the replies' payloads handed up
-// as serial bytes, a lost message sent once more and then reported, and every bad datagram
-// reported and dropped without harm to the good ones.
+// as serial bytes, a lost message sent once more and then reported, every bad datagram
+// reported and dropped without harm to the good ones, replies the camera numbers itself
+// taken in order, a refused number reset, and a flood said in a few lines.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <memory>
+#include <regex>
 
 #include "platform/transport.h"
 #include "tests/support/app_fixture.h"
@@ -118,9 +120,8 @@ const BadDatagram kBad[] = {
     {"LengthMismatch", "01 11 00 05 00 00 00 00 90 41 FF",  "length mismatch: the header announces 5 bytes, 3 follow: datagram dropped"},
     {"TooLong",        "01 11 00 20 00 00 00 00 90 41 FF",  "datagram announces a payload of 32 bytes, more than 16: datagram dropped"},
     {"UnknownType",    "01 30 00 03 00 00 00 00 90 41 FF",  "unknown payload type 0x0130: datagram dropped"},
-    {"UnknownNumber",  "01 11 00 03 00 00 00 09 90 41 FF",  "reply with unexpected sequence number 9: datagram dropped"},
     {"CommandBack",    "01 00 00 03 00 00 00 00 81 41 FF",  "VISCA command from the camera: datagram dropped"},
-    {"SequenceError",  "02 01 00 02 00 00 00 00 0F 01",     "camera reports sequence number error"},
+    {"MessageError",   "02 01 00 02 00 00 00 00 0F 02",     "camera reports message error"},
 };
 // clang-format on
 
@@ -154,6 +155,84 @@ TEST_F(UdpLinkTest, ReportsAReplyOutOfOrderAndHandsItUp) {
     EXPECT_TRUE(noticed("reply with sequence number 0 out of order"));
     ASSERT_TRUE(waitFor([this] { return link->queued() == 11; }));
     EXPECT_EQ(readAll(), "90 50 01 02 03 04 FF 90 50 02 FF");
+}
+
+// A camera that numbers its replies itself: said once, and every reply taken in the order of
+// the messages; each message counts as answered, so none is sent again.
+TEST_F(UdpLinkTest, TakesRepliesTheCameraNumbersItself) {
+    write("81 01 04 07 02 FF");
+    camera.send(hex("01 11 00 03 00 00 00 09 90 41 FF"));
+    camera.send(hex("01 11 00 03 00 00 00 0A 90 51 FF"));
+    ASSERT_TRUE(waitFor([this] { return link->queued() == 6; }));
+    write("81 09 04 00 FF");
+    camera.send(hex("01 11 00 04 00 00 00 0B 90 50 02 FF"));
+    ASSERT_TRUE(waitFor([this] { return link->queued() == 10; }));
+    EXPECT_EQ(readAll(), "90 41 FF 90 51 FF 90 50 02 FF");
+    EXPECT_TRUE(
+        noticed("reply with sequence number 9, not one sent: the camera numbers its "
+                "replies itself; replies are taken in the order of the messages"));
+    EXPECT_FALSE(camera.receive(400).has_value()) << "a message answered was sent again";
+    EXPECT_EQ(notices.size(), 1u);
+}
+
+TEST_F(UdpLinkTest, DropsAReplyTheCameraNumberedItselfOnlyWhenItIsTheSameOnceMore) {
+    write("81 09 04 00 FF");
+    camera.send(hex("01 11 00 04 00 00 00 07 90 50 02 FF"));
+    camera.send(hex("01 11 00 04 00 00 00 07 90 50 02 FF"));  // the same datagram again
+    EXPECT_TRUE(noticed("reply with repeated sequence number 7: datagram dropped"));
+    write("81 09 04 00 FF");
+    camera.send(hex("01 11 00 04 00 00 00 07 90 50 02 FF"));  // same number, a new answer
+    ASSERT_TRUE(waitFor([this] { return link->queued() == 8; }));
+    EXPECT_EQ(readAll(), "90 50 02 FF 90 50 02 FF");
+}
+
+// 0F 01: the numbers are reset and the refused message goes once more with the first number;
+// refused again, it is not sent a third time.
+TEST_F(UdpLinkTest, AnAbnormalSequenceNumberResetsTheNumbersAndSendsTheFrameOnceMore) {
+    write("81 09 04 00 FF");
+    write("81 01 04 07 02 FF");
+    camera.send(hex("02 01 00 02 00 00 00 01 0F 01"));
+    const auto reset = camera.receive();
+    ASSERT_TRUE(reset.has_value());
+    EXPECT_EQ(hexOf(*reset), "02 00 00 01 00 00 00 00 01");
+    const auto again = camera.receive();
+    ASSERT_TRUE(again.has_value());
+    EXPECT_EQ(hexOf(*again), "01 00 00 06 00 00 00 00 81 01 04 07 02 FF");
+    EXPECT_TRUE(
+        noticed("camera answered abnormal sequence number; sequence reset, frame sent again"));
+    camera.send(hex("02 01 00 02 00 00 00 00 0F 01"));
+    EXPECT_TRUE(noticed("camera answered abnormal sequence number 0; no frame sent again"));
+    camera.send(hex("01 11 00 03 00 00 00 00 90 41 FF"));
+    ASSERT_TRUE(waitFor([this] { return link->queued() == 3; }));
+    EXPECT_EQ(readAll(), "90 41 FF");
+}
+
+// 5,000 datagrams from another sender: all counted, in a few lines.
+TEST_F(UdpLinkTest, AFloodFromAnotherSenderIsAFewLinesWithTheirCount) {
+    write("81 09 04 00 FF");
+    constexpr int kFlood = 5000;
+    camera.floodFromStranger(hex("01 11 00 04 00 00 00 00 90 50 02 FF"), kFlood);
+    static const std::regex kCount(
+        "ignored ([0-9,]+) more datagrams not from the camera in the last second");
+    const auto counted = [this] {
+        int sum = 0;
+        std::smatch m;
+        for (const std::string &n : notices) {
+            if (n.find("ignored: not the camera") != std::string::npos) ++sum;
+            if (!std::regex_search(n, m, kCount)) continue;
+            std::string digits = m[1];
+            std::erase(digits, ',');
+            sum += std::stoi(digits);
+        }
+        return sum;
+    };
+    ASSERT_TRUE(waitFor([&] { return counted() >= kFlood; })) << counted();
+    EXPECT_EQ(counted(), kFlood);
+    const auto lines = std::count_if(notices.begin(), notices.end(), [](const std::string &n) {
+        return n.find("not the camera") != std::string::npos;
+    });
+    EXPECT_LE(lines, 3);
+    EXPECT_EQ(link->queued(), 0);
 }
 
 TEST_F(UdpLinkTest, IgnoresDatagramsFromAnotherSender) {

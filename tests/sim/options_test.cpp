@@ -53,6 +53,14 @@ const GoodCase kGood[] = {
          return o.net.port == 0 && o.net.lossProbability == 0.25 && o.net.reorderProbability == 0.5;
      }},
     {"--tcp 0 --tcp-reset 3", [](const SimOptions &o) { return o.net.resetEvery == 3; }},
+    {"--udp 0 --ip-own-sequence --ip-no-address-set --ip-sequence-error 4",
+     [](const SimOptions &o) {
+         return o.net.ownSequence && o.net.noAddressSet && o.net.sequenceErrorAt == 4;
+     }},
+    {"--udp 0",
+     [](const SimOptions &o) {
+         return !o.net.ownSequence && !o.net.noAddressSet && o.net.sequenceErrorAt == 0;
+     }},
     {"", [](const SimOptions &o) { return o.net.kind == NetKind::None; }},
     {"--fault 1:split --fault 1:late=5",
      [](const SimOptions &o) {
@@ -94,6 +102,7 @@ const BadCase kBad[] = {
     {"--udp 70000", "bad value '70000' for --udp"},
     {"--tcp :80", "bad value ':80' for --tcp"},
     {"--udp-loss 2", "bad value '2' for --udp-loss"},
+    {"--ip-sequence-error 0", "bad value '0' for --ip-sequence-error"},
     {"--tcp-reset 0", "bad value '0' for --tcp-reset"},
 };
 

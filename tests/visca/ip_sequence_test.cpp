@@ -1,5 +1,6 @@
 // The sequence numbers of a VISCA-over-IP link: replies matched by number, a lost message
-// sent once more and then given up, repeats and strangers told apart.
+// sent once more and then given up, repeats told apart, replies the camera numbers itself
+// taken in order, and the message refused for an abnormal number given to send again.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -52,10 +53,46 @@ TEST_F(SequenceBookTest, TellsTheSameReplyTwiceAsRepeated) {
     EXPECT_EQ(reply(n, "90 50 02 FF"), Verdict::Repeated);
 }
 
-TEST_F(SequenceBookTest, TellsANumberNeverSentAsUnexpected) {
+// A number never sent: the camera numbers its replies itself, and from then on each reply
+// answers the oldest message still waiting, whatever its number.
+TEST_F(SequenceBookTest, ANumberNeverSentIsTheCamerasOwnAndAnswersTheOldestMessageWaiting) {
     send(0);
-    EXPECT_EQ(reply(5, "90 41 FF"), Verdict::Unexpected);
+    send(0);
+    EXPECT_FALSE(book.ownNumbers());
+    EXPECT_EQ(reply(5, "90 41 FF"), Verdict::First);
+    EXPECT_TRUE(book.ownNumbers());
     EXPECT_EQ(book.waiting(), 1u);
+    EXPECT_EQ(reply(6, "90 51 FF"), Verdict::Later);  // a completion answers no new message
+    EXPECT_EQ(book.waiting(), 1u);
+    EXPECT_EQ(reply(0, "90 50 02 FF"), Verdict::First);  // a number sent means nothing now
+    EXPECT_EQ(book.waiting(), 0u);
+    EXPECT_EQ(reply(7, "90 41 FF"), Verdict::Later);
+}
+
+// With numbers of its own, the same number and payload again are a repeat only while nothing
+// was sent since: a camera that gives every reply the same number is still heard.
+TEST_F(SequenceBookTest, AnOwnNumberRepeatsOnlyWithNothingSentSince) {
+    send(0);
+    EXPECT_EQ(reply(9, "90 41 FF"), Verdict::First);
+    EXPECT_EQ(reply(9, "90 41 FF"), Verdict::Repeated);
+    send(0);
+    EXPECT_EQ(reply(9, "90 41 FF"), Verdict::First);
+    EXPECT_EQ(reply(9, "90 42 FF"), Verdict::Later);
+}
+
+// 0F 01 names the message refused; sent again after a reset, it is not named a second time.
+TEST_F(SequenceBookTest, TheMessageRefusedForItsNumberIsGivenOnceToSendAgain) {
+    send(0);
+    const std::uint32_t refused = send(0, "81 01 04 07 02 FF");
+    const auto message = book.refusedMessage(refused);
+    ASSERT_TRUE(message.has_value());
+    EXPECT_EQ(message->size, 8u + 6u);
+    book.restartNumbers();
+    EXPECT_EQ(book.waiting(), 0u);
+    const std::uint32_t again = book.take();
+    EXPECT_EQ(again, 0u);
+    book.sent(again, *message, 0, true);
+    EXPECT_FALSE(book.refusedMessage(again).has_value());
 }
 
 TEST_F(SequenceBookTest, TellsAFirstReplyAfterALaterMessagesReplyAsOutOfOrder) {
@@ -65,11 +102,15 @@ TEST_F(SequenceBookTest, TellsAFirstReplyAfterALaterMessagesReplyAsOutOfOrder) {
     EXPECT_EQ(reply(a, "90 50 03 FF"), Verdict::OutOfOrder);
 }
 
+// A number past the book's memory is no longer known: the reply is taken in order.
 TEST_F(SequenceBookTest, ForgetsNumbersPastItsMemory) {
     const std::uint32_t first = send(0);
     for (std::size_t i = 0; i < ip::SequenceBook::kRemembered; ++i)
         send(0);
-    EXPECT_EQ(reply(first, "90 41 FF"), Verdict::Unexpected);
+    EXPECT_EQ(book.waiting(), ip::SequenceBook::kRemembered);
+    EXPECT_EQ(reply(first, "90 41 FF"), Verdict::First);
+    EXPECT_TRUE(book.ownNumbers());
+    EXPECT_EQ(book.waiting(), ip::SequenceBook::kRemembered - 1);
 }
 
 TEST_F(SequenceBookTest, SendsALostMessageOnceMoreThenTimesItOut) {

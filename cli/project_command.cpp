@@ -132,9 +132,9 @@ int runProject(const Args &args) {
     const double seconds =
         std::chrono::duration<double>(std::chrono::system_clock::now() - started).count();
     const std::string lost = line->lost();
-    record.end(run.state(), !lost.empty() ? "the line was lost: " + lost
+    record.end(run.state(), !lost.empty()          ? "the line was lost: " + lost
                             : interrupt.happened() ? "interrupted"
-                                          : "");
+                                                   : "");
     const std::vector<results::Suite> suites{
         projects::runSuite(project, steps, record, started, seconds)};
     if (!args.junit.empty() && !results::writeJUnit(args.junit, suites, error))

@@ -77,10 +77,10 @@ void addUnreached(results::Suite &suite, std::span<const station::RunStep> steps
                   const RunRecord &record) {
     if (!record.stopped() || untilStopped(record) || record.entries().empty()) return;
     const RunRecord::Entry &last = record.entries().back();
-    const std::size_t end = record.plan().count == 0
-                                ? record.stepCount()
-                                : std::min(record.stepCount(),
-                                           record.plan().from + record.plan().count);
+    const std::size_t end =
+        record.plan().count == 0
+            ? record.stepCount()
+            : std::min(record.stepCount(), record.plan().from + record.plan().count);
     for (std::size_t step = last.step + 1; step < end && step < steps.size(); ++step) {
         results::Case c;
         c.name = caseName(steps, record, last.loop, step);
@@ -98,8 +98,8 @@ void addBeyond(results::Suite &suite, const RunRecord &record) {
     results::Case c;
     c.name = "command runs past the first " + std::to_string(RunRecord::kMaxKept);
     c.className = "project";
-    c.outcome = record.failedBeyond() > 0 ? results::CaseOutcome::Failed
-                                          : results::CaseOutcome::Passed;
+    c.outcome =
+        record.failedBeyond() > 0 ? results::CaseOutcome::Failed : results::CaseOutcome::Passed;
     if (record.failedBeyond() > 0) {
         const RunRecord::Entry &first = record.firstFailedBeyond();
         c.message = std::to_string(record.failedBeyond()) + " of " + std::to_string(total) +
@@ -150,11 +150,12 @@ results::Suite runSuite(const ProjectInfo &project, std::span<const station::Run
     suite.seconds = seconds;
     const int loops = record.plan().loops;
     const int begun = record.loopsBegun();
-    suite.properties = {
-        {"project file", project.Path},
-        {"state", record.stopped() ? "stopped" : record.finished() ? "finished" : "running"},
-        {"loops", (loops == 0 ? "until stopped" : std::to_string(loops)) + ", " +
-                      std::to_string(begun) + " begun"}};
+    suite.properties = {{"project file", project.Path},
+                        {"state", record.stopped()    ? "stopped"
+                                  : record.finished() ? "finished"
+                                                      : "running"},
+                        {"loops", (loops == 0 ? "until stopped" : std::to_string(loops)) + ", " +
+                                      std::to_string(begun) + " begun"}};
     if (!record.why().empty()) suite.properties.push_back({"ended by", record.why()});
     for (const RunRecord::Entry &e : record.entries()) {
         if (e.step >= steps.size() || e.result.verdict == station::StepVerdict::NotRun) continue;

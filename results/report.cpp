@@ -159,8 +159,7 @@ std::string junitText(const std::vector<Suite> &suites) {
     std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
     out += "<testsuites" + attribute("tests", std::to_string(tests)) +
            attribute("failures", std::to_string(failures)) +
-           attribute("errors", std::to_string(errors)) + attribute("time", fixed(seconds)) +
-           ">\n";
+           attribute("errors", std::to_string(errors)) + attribute("time", fixed(seconds)) + ">\n";
     for (const Suite &suite : suites)
         appendSuite(out, suite);
     out += "</testsuites>\n";

@@ -57,9 +57,8 @@ void unfinishedCase(Case &c, const RunInfo &info) {
     for (const Unfinished &u : kUnfinished)
         if (u.state == info.state) row = &u;
     c.outcome = row->outcome;
-    c.message = row->words +
-                runClock(static_cast<std::int64_t>(info.elapsedSeconds * 1e6)) + ", before its end (" +
-                info.endCondition + "): not judged to the end";
+    c.message = row->words + runClock(static_cast<std::int64_t>(info.elapsedSeconds * 1e6)) +
+                ", before its end (" + info.endCondition + "): not judged to the end";
 }
 
 Case caseOf(const Tally &tally, const RunInfo &info) {

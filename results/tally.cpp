@@ -87,10 +87,10 @@ std::string VerdictRules::describe() const {
     rule(failOnUnconfirmedMove, "at a move the position inquiry does not confirm");
     rule(failOnMissingAck, "at a missing acknowledge");
     rule(failOnGarbage, "at garbage");
-    constexpr const char *kAlways = "a camera that acknowledges nothing or leaves its identity "
-                                    "inquiries unanswered";
-    return text == "fail" ? std::string("fail only ") + kAlways
-                          : text + "; and always " + kAlways;
+    constexpr const char *kAlways =
+        "a camera that acknowledges nothing or leaves its identity "
+        "inquiries unanswered";
+    return text == "fail" ? std::string("fail only ") + kAlways : text + "; and always " + kAlways;
 }
 
 namespace {

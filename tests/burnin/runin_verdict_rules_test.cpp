@@ -3,9 +3,9 @@
 // nothing fails at the run's end, and a run that ends before its end judges no camera passed.
 #include <gtest/gtest.h>
 
+#include "burnin/run_clock.h"
 #include "burnin/runin_run.h"
 #include "burnin/runin_table.h"
-#include "burnin/run_clock.h"
 #include "feed/feed.h"
 #include "feed/tap.h"
 
@@ -28,11 +28,9 @@ protected:
                                             const burnin::RunKind &kind,
                                             burnin::EndCondition end = {}) {
         const int cameras = static_cast<int>(units.size());
-        return std::make_unique<burnin::RunInRun>(end, lenient(), std::move(units), clock_,
-                                                  kBudgetUs,
-                                                  std::vector<burnin::RunLink>{
-                                                      {{&feed_, &tap_}, kPort, cameras}},
-                                                  kind);
+        return std::make_unique<burnin::RunInRun>(
+            end, lenient(), std::move(units), clock_, kBudgetUs,
+            std::vector<burnin::RunLink>{{{&feed_, &tap_}, kPort, cameras}}, kind);
     }
 
     static constexpr int kPort = 1;
@@ -78,7 +76,7 @@ TEST_P(RunEndVerdict, UnacknowledgedCameraFailsWhenTheRunReachesItsEnd) {
     end.kind = c.end;
     end.cycles = 5;
     const auto run = runOf({{"/dev/ttyS0", 1, "00 20", "00 01"}}, burnin::kRunInKind, end);
-    constexpr std::uint8_t kFrame[] = {0x81, 0x01, 0x06, 0x02, 0x12, 0x12, 0, 0,
+    constexpr std::uint8_t kFrame[] = {0x81, 0x01, 0x06, 0x02, 0x12, 0x12, 0,   0,
                                        0,    0,    0,    0,    0,    0,    0xFF};
     constexpr std::uint8_t kNone[] = {0x00};
     tap_.sent(kPort, kFrame, clock_.nowUs());

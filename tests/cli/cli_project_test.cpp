@@ -103,8 +103,7 @@ TEST_F(CliProject, EveryLoopKeepsACaseForEachCommandInTheReports) {
     EXPECT_EQ(run.status, 1) << run.err;
     EXPECT_EQ(run.outLines().back(), "run\tfinished\t3 passed\t6 failed");
     const std::string junit = text("p.xml");
-    EXPECT_NE(junit.find("<testsuites tests=\"9\" failures=\"6\" errors=\"0\""),
-              std::string::npos)
+    EXPECT_NE(junit.find("<testsuites tests=\"9\" failures=\"6\" errors=\"0\""), std::string::npos)
         << junit;
     for (int loop = 1; loop <= 3; ++loop) {
         const std::string prefix = "<testcase name=\"loop " + std::to_string(loop) + ": ";
@@ -112,7 +111,7 @@ TEST_F(CliProject, EveryLoopKeepsACaseForEachCommandInTheReports) {
             EXPECT_EQ(clitest::occurrences(junit, prefix + command), 1u) << prefix << command;
     }
     EXPECT_NE(junit.find("<property name=\"loops\" value=\"3, 3 begun\"/>"), std::string::npos);
-    if (support::junitCheckerAvailable()) EXPECT_EQ(support::junitSchemaProblems(junit), "");
+    EXPECT_EQ(support::junitProblemsWhereCheckable(junit), "");
     const std::string csv = text("p.csv");
     EXPECT_EQ(clitest::occurrences(csv, "\n"), 10u);
     EXPECT_EQ(clitest::occurrences(csv, ",loop 3: 2 Zoom Tele,failed,"), 1u) << csv;
@@ -134,15 +133,13 @@ TEST_F(CliProject, InterruptedLoopsReadStoppedNeverPassed) {
     const std::string junit = text("p.xml");
     EXPECT_NE(junit.find("<property name=\"state\" value=\"stopped\"/>"), std::string::npos)
         << junit;
-    EXPECT_NE(junit.find("<testsuites tests=\"2\" failures=\"0\" errors=\"1\""),
-              std::string::npos)
+    EXPECT_NE(junit.find("<testsuites tests=\"2\" failures=\"0\" errors=\"1\""), std::string::npos)
         << junit;
     EXPECT_NE(junit.find("<error message=\"stopped before its replies were judged (interrupted)\" "
                          "type=\"stopped\""),
               std::string::npos);
-    EXPECT_NE(junit.find("<skipped message=\"not run: the run was stopped\"/>"),
-              std::string::npos);
-    if (support::junitCheckerAvailable()) EXPECT_EQ(support::junitSchemaProblems(junit), "");
+    EXPECT_NE(junit.find("<skipped message=\"not run: the run was stopped\"/>"), std::string::npos);
+    EXPECT_EQ(support::junitProblemsWhereCheckable(junit), "");
     const std::string csv = text("p.csv");
     EXPECT_EQ(clitest::occurrences(csv, ",stopped,"), 1u) << csv;
     EXPECT_EQ(csv.find(",passed,"), std::string::npos) << csv;

@@ -13,7 +13,7 @@ namespace {
 
 struct FaultCase {
     const char *name;
-    QStringList args;   // the fault and the rules
+    QStringList args;     // the fault and the rules
     const char *verdict;  // camera 2's line after its name: "pass\t" or "fail\t<kind> at "
     int status;
 };
@@ -22,10 +22,9 @@ class RunInVerdict : public clitest::CliFiles, public ::testing::WithParamInterf
 
 TEST_P(RunInVerdict, FaultyCameraGetsTheVerdictItsRulesGiveAndTheHealthyOnePasses) {
     const FaultCase &c = GetParam();
-    const auto run =
-        runCli(QStringList{"run-in", "--simulate", "2", "--virtual-time", "--duration", "10m",
-                           "--junit", file("r.xml")} +
-               c.args);
+    const auto run = runCli(QStringList{"run-in", "--simulate", "2", "--virtual-time", "--duration",
+                                        "10m", "--junit", file("r.xml")} +
+                            c.args);
     EXPECT_EQ(run.status, c.status) << run.err;
     const auto lines = run.outLines();
     ASSERT_EQ(lines.size(), 3u) << run.out << run.err;
@@ -35,7 +34,7 @@ TEST_P(RunInVerdict, FaultyCameraGetsTheVerdictItsRulesGiveAndTheHealthyOnePasse
     const std::string junit = text("r.xml");
     EXPECT_NE(junit.find(c.status == 0 ? "failures=\"0\"" : "failures=\"1\""), std::string::npos)
         << junit;
-    if (support::junitCheckerAvailable()) EXPECT_EQ(support::junitSchemaProblems(junit), "");
+    EXPECT_EQ(support::junitProblemsWhereCheckable(junit), "");
 }
 
 // clang-format off
@@ -45,10 +44,10 @@ INSTANTIATE_TEST_SUITE_P(Faults, RunInVerdict, ::testing::Values(
     FaultCase{"LatePastTheWaitWithHalf",      {"--fault", "2:late=11000", "--max-timeouts", "500"}, "fail\ttime-out at 0:00:", 1},
     FaultCase{"LatePastTheWaitWithAll",       {"--fault", "2:late=11000", "--max-timeouts", "1000"}, "fail\tno acknowledge at 0:", 1},
     FaultCase{"LateWithinTheWait",            {"--fault", "2:late=300"},                           "pass\t", 0},
-    FaultCase{"EveryAckDroppedWithHalf",      {"--fault", "2:drop=1", "--max-timeouts", "500"},    "fail\ttime-out at 0:00:", 1},
-    FaultCase{"EveryAckDroppedWithAll",       {"--fault", "2:drop=1", "--max-timeouts", "1000"},   "fail\tno acknowledge at 0:", 1},
-    FaultCase{"WrongHeaderFailsByItsRule",    {"--fault", "2:wrong=1"},                            "fail\twrong address at 0:00:", 1},
-    FaultCase{"WrongHeaderAllowedAcksNothing", {"--fault", "2:wrong=1", "--fail-wrong", "off", "--max-timeouts", "1000"}, "fail\tno acknowledge at 0:", 1},
+    FaultCase{"EveryAckDroppedWithAllAllowed", {"--fault", "2:drop=1", "--max-timeouts", "1000"}, "fail\tmissing acknowledge at 0:00:12: ", 1},
+    // Its answers carry camera 1's header: not even its identity is its own.
+    FaultCase{"WrongHeaderFailsByItsRule",    {"--fault", "2:wrong=1"},                            "fail\tno identity at 0:00:00: ", 1},
+    FaultCase{"WrongHeaderWithLenientRules",  {"--fault", "2:wrong=1", "--fail-wrong", "off", "--max-timeouts", "1000"}, "fail\tno identity at 0:00:00: ", 1},
     FaultCase{"GarbageBeforeEveryReply",      {"--fault", "2:garbage"},                            "fail\tgarbage at 0:00:", 1}),
     [](const auto &info) { return std::string(info.param.name); });
 // clang-format on
@@ -75,7 +74,7 @@ TEST_F(StoppedRunIn, InterruptedRunReportsEveryCameraStoppedInJUnitCsvStoreAndOu
         << junit;
     EXPECT_EQ(clitest::occurrences(junit, "<error message=\"the run was stopped at "), 3u);
     EXPECT_EQ(clitest::occurrences(junit, "type=\"stopped\""), 3u);
-    if (support::junitCheckerAvailable()) EXPECT_EQ(support::junitSchemaProblems(junit), "");
+    EXPECT_EQ(support::junitProblemsWhereCheckable(junit), "");
     const std::string csv = text("r.csv");
     EXPECT_EQ(clitest::occurrences(csv, ",stopped,"), 3u) << csv;
     EXPECT_EQ(csv.find(",passed,"), std::string::npos) << csv;

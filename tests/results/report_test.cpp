@@ -195,10 +195,15 @@ std::vector<Suite> unfinishedRun() {
     std::vector<Case> &cases = suites[0].cases;
     cases[0].outcome = CaseOutcome::Stopped;
     cases[0].message = "the run was stopped at 1:00:00, before its end (72 h)";
-    cases.push_back({"camera 4", "run-in", 10, CaseOutcome::Interrupted, "the run was interrupted",
-                     "", {{"sent", "7"}}});
-    cases.push_back({"camera 5", "run-in", 10, CaseOutcome::Running, "the run is under way", "",
-                     {}});
+    cases.push_back({"camera 4",
+                     "run-in",
+                     10,
+                     CaseOutcome::Interrupted,
+                     "the run was interrupted",
+                     "",
+                     {{"sent", "7"}}});
+    cases.push_back(
+        {"camera 5", "run-in", 10, CaseOutcome::Running, "the run is under way", "", {}});
     return suites;
 }
 
@@ -214,9 +219,10 @@ TEST(JUnitReport, CasesOfAnUnfinishedRunAreErrorsThatSayWhy) {
         const char *type;
         const char *message;
     };
-    for (const Expected &e : {Expected{0, "stopped", "the run was stopped at 1:00:00, before its end (72 h)"},
-                              Expected{3, "interrupted", "the run was interrupted"},
-                              Expected{4, "running", "the run is under way"}}) {
+    for (const Expected &e :
+         {Expected{0, "stopped", "the run was stopped at 1:00:00, before its end (72 h)"},
+          Expected{3, "interrupted", "the run was interrupted"},
+          Expected{4, "running", "the run is under way"}}) {
         const ParsedCase &c = suite.cases.at(e.index);
         EXPECT_TRUE(c.error) << c.name;
         EXPECT_FALSE(c.failed || c.skipped) << c.name;
@@ -239,7 +245,8 @@ TEST(JUnitReport, EveryOutcomeKeepsToTheStrictReadersSchema) {
         EXPECT_EQ(support::junitSchemaProblems(results::junitText(suites)), "");
     // The checker refuses what strict readers refuse: a property list inside a case.
     std::string text = results::junitText(sampleRun());
-    const std::string open = "<testcase name=\"camera 1\" classname=\"run-in\" time=\"3600.500\">\n";
+    const std::string open =
+        "<testcase name=\"camera 1\" classname=\"run-in\" time=\"3600.500\">\n";
     const auto at = text.find(open);
     ASSERT_NE(at, std::string::npos) << text;
     text.insert(at + open.size(), "<properties><property name=\"a\" value=\"b\"/></properties>\n");

@@ -31,4 +31,8 @@ std::string junitSchemaProblems(const std::string &xml) {
     return problems.empty() ? "xmllint exit status " + std::to_string(lint.exitCode()) : problems;
 }
 
+std::string junitProblemsWhereCheckable(const std::string &xml) {
+    return junitCheckerAvailable() ? junitSchemaProblems(xml) : std::string();
+}
+
 }  // namespace support

@@ -9,5 +9,7 @@ namespace support {
 bool junitCheckerAvailable();
 // What xmllint says is wrong with `xml` against the schema; "" when it is valid.
 std::string junitSchemaProblems(const std::string &xml);
+// The same, "" where xmllint is not installed (a report test that checks more than this).
+std::string junitProblemsWhereCheckable(const std::string &xml);
 
 }  // namespace support

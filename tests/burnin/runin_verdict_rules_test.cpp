@@ -8,19 +8,11 @@
 #include "burnin/runin_table.h"
 #include "feed/feed.h"
 #include "feed/tap.h"
+#include "tests/results/sample_run.h"
 
 namespace {
 
-results::VerdictRules lenient() {
-    results::VerdictRules rules;
-    rules.failOnFirstError = false;
-    rules.maxTimeoutsPerThousand = -1;
-    rules.failOnWrongAddress = false;
-    rules.failOnUnconfirmedMove = false;
-    rules.failOnMissingAck = false;
-    rules.failOnGarbage = false;
-    return rules;
-}
+using results_test::lenient;
 
 class RecordedVerdicts : public ::testing::Test {
 protected:

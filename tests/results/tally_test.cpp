@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "results/tally.h"
+#include "tests/results/sample_run.h"
 
 namespace {
 
@@ -60,16 +61,7 @@ void play(Tally &tally, const std::vector<Step> &steps) {
     }
 }
 
-VerdictRules lenient() {
-    VerdictRules rules;
-    rules.failOnFirstError = false;
-    rules.maxTimeoutsPerThousand = -1;
-    rules.failOnWrongAddress = false;
-    rules.failOnUnconfirmedMove = false;
-    rules.failOnMissingAck = false;
-    rules.failOnGarbage = false;
-    return rules;
-}
+using results_test::lenient;
 
 struct VerdictCase {
     const char *name;
@@ -77,7 +69,7 @@ struct VerdictCase {
     std::vector<Step> steps;
     bool failed;
     FailureKind firstKind;
-    std::int64_t firstTimeUs;  // the failing event's time: 1 ms per step
+    std::int64_t firstTimeUs;   // the failing event's time: 1 ms per step
     const char *why = nullptr;  // what the first-failure record says before the event's own
 };
 
@@ -320,8 +312,9 @@ TEST(Tally, ResumesFromItsStateWithCountersVerdictAndPoints) {
 
 TEST(VerdictRules, DescribeNamesEveryRuleThatIsOn) {
     VerdictRules rules = lenient();
-    EXPECT_EQ(rules.describe(), "fail only a camera that acknowledges nothing or leaves its "
-                                "identity inquiries unanswered");
+    EXPECT_EQ(rules.describe(),
+              "fail only a camera that acknowledges nothing or leaves its "
+              "identity inquiries unanswered");
     rules.failOnFirstError = true;
     rules.maxTimeoutsPerThousand = 5;
     EXPECT_EQ(rules.describe(),

@@ -72,7 +72,7 @@ void appendCase(std::string &out, const Case &c) {
         out += "      <system-out>";
         for (const auto &[name, value] : c.fields)
             out += xmlText(name + ": " + value) + "\n";
-        out += "      </system-out>\n";
+        out += "</system-out>\n";  // no indent: it would be part of the text
     }
     out += "    </testcase>\n";
 }

@@ -54,6 +54,12 @@ results::VerdictRules chosenRules() {
     return rules;
 }
 
+// "passed", "FAILED", or "not judged to the end" when the run ended before its end.
+std::string verdictWord(const RunInRun &run, const results::Tally &t) {
+    if (t.failed()) return "FAILED";
+    return !run.finished() || run.reachedItsEnd() ? "passed" : "not judged to the end";
+}
+
 // "finished, 2 cycles, passed" and "14 sent, 14 ack, 0 time-outs, 0 errors" (one camera).
 std::pair<std::string, std::string> summaryOf(const RunInRun &run) {
     const results::Tally &t = run.tallies().at(0);
@@ -62,7 +68,7 @@ std::pair<std::string, std::string> summaryOf(const RunInRun &run) {
     for (const auto &[code, count] : c.errorsByCode)
         errors += count;
     return {std::string(runStateText(run.info().state)) + ", " + std::to_string(run.cycles()) +
-                (run.cycles() == 1 ? " cycle, " : " cycles, ") + (t.failed() ? "FAILED" : "passed"),
+                (run.cycles() == 1 ? " cycle, " : " cycles, ") + verdictWord(run, t),
             std::to_string(c.sent) + " sent, " + std::to_string(c.ackInTime) + " ack, " +
                 std::to_string(c.timeouts) + " time-outs, " + std::to_string(errors) + " errors"};
 }

@@ -102,6 +102,11 @@ RunInRun::RunInRun(EndCondition end, results::VerdictRules rules, std::vector<re
       links_(std::move(links)),
       startUs_(clock.nowUs()),
       started_(utcNow()) {
+    // The run-in asks each camera its version and ID before it starts: a camera that answered
+    // neither fails at once, whatever the rules.
+    if (kind_ == kRunInKind.name)
+        for (results::Tally &tally : tallies_)
+            if (tally.unit().version.empty() && tally.unit().id.empty()) tally.unidentified(0);
     watch(kind.waits, replyBudgetUs);
 }
 
@@ -254,10 +259,19 @@ void RunInRun::finish(results::RunState state) {
     if (pauseStartUs_ >= 0) portLost(false);
     for (auto &watch : watches_)
         watch->finish(elapsedUs());
+    state_ = state;
+    // A run that reached its end judges every camera: one that acknowledged nothing fails.
+    if (reachedItsEnd())
+        for (results::Tally &tally : tallies_)
+            tally.runEnded(elapsedUs());
     afterEvent();
     endUs_ = elapsedUs();
     ended_ = utcNow();
-    state_ = state;
+}
+
+bool RunInRun::reachedItsEnd() const {
+    return state_ == results::RunState::Finished ||
+           (state_ == results::RunState::Stopped && end_.kind == EndCondition::Kind::UntilStopped);
 }
 
 void RunInRun::markInterrupted() {

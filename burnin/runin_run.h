@@ -119,6 +119,9 @@ public:
     bool finished() const {
         return state_ != results::RunState::Running && state_ != results::RunState::Paused;
     }
+    // Whether the run ended where it was to end: its end condition met, or a stop of a run
+    // that goes on until stopped. A camera of a run that ended otherwise is not judged passed.
+    bool reachedItsEnd() const;
     // Cameras that have failed so far.
     int failedCameras() const;
     // The links the run goes over, one for a run over one line.

@@ -98,8 +98,10 @@ std::string latencyText(const results::LatencyStats &stats) {
            ms(stats.percentileUs(0.99)) + " / " + ms(stats.maxUs());
 }
 
-const char *verdictText(const results::Tally &tally) {
-    return tally.failed() ? "FAIL" : "PASS";
+const char *verdictText(const results::Tally &tally, const RunInRun *run) {
+    if (tally.failed()) return "FAIL";
+    if (!run || !run->finished() || run->reachedItsEnd()) return "PASS";
+    return run->info().state == results::RunState::Interrupted ? "INTERRUPTED" : "STOPPED";
 }
 
 std::string firstFailureText(const results::Tally &tally) {
@@ -108,7 +110,7 @@ std::string firstFailureText(const results::Tally &tally) {
     return clockText(f->timeUs) + " " + results::failureKindName(f->kind) + ": " + f->record;
 }
 
-std::vector<std::string> resultCells(const results::Tally &tally) {
+std::vector<std::string> resultCells(const results::Tally &tally, const RunInRun *run) {
     const results::Counters &c = tally.counters();
     return {number(tally.unit().address),
             linkText(tally.unit().link),
@@ -122,7 +124,7 @@ std::vector<std::string> resultCells(const results::Tally &tally) {
             number(c.missingAck),
             number(c.garbage),
             latencyText(tally.ackLatency()),
-            verdictText(tally),
+            verdictText(tally, run),
             firstFailureText(tally)};
 }
 
@@ -138,7 +140,7 @@ std::size_t RunInTable::rowCount() {
 void RunInTable::rowCells(std::size_t row, std::vector<std::string> &cells) {
     const RunInRun *run = lastRunIn();
     if (!run || row >= run->tallies().size()) return;
-    cells = resultCells(run->tallies()[row]);
+    cells = resultCells(run->tallies()[row], run);
 }
 
 platform::RowTone RunInTable::rowTone(std::size_t row) {

@@ -110,7 +110,7 @@ one line a camera (its name, pass or fail, its first failure) and a line for the
   --junit FILE       write a JUnit XML report at the end, one test case a camera
   --csv FILE         write the per-camera table as CSV at the end
   --fail-error on|off   an error reply fails the camera (default on)
-  --max-timeouts N   a camera fails at more than N time-outs in 1,000 commands (default 0)
+  --max-timeouts N   a camera fails at more than N time-outs per 1,000 commands (default 0)
   --fail-wrong on|off   a reply with another camera's header fails the camera (default on)
   --virtual-time     with --simulate: the waits run on a virtual clock, so a 72-hour run
                      takes minutes and gives the same records

@@ -103,9 +103,15 @@ int runProject(const Args &args) {
         progress.show(static_cast<int>(step) + 1, static_cast<int>(steps.size()),
                       "loop " + std::to_string(run.loop()));
     };
+    station::RunPlan plan;
+    plan.loops = args.loops;
+    plan.timeoutMs = args.timeoutMs;
+    projects::RunRecord record;
+    record.begin(plan, steps.size());
     run.onStepDone = [&](std::size_t step, const station::StepResult &r) {
         progress.clear();
         printStep(project, step, r);
+        record.add(run.loop(), step, r);
     };
     const int feedId = line->feed.subscribe([&run](const feed::Record &r) {
         if (r.direction == visca::Direction::FromCamera) run.heard(r.bytes, r.decoded);
@@ -114,9 +120,6 @@ int runProject(const Args &args) {
         run.stop();
         line->interrupt();
     });
-    station::RunPlan plan;
-    plan.loops = args.loops;
-    plan.timeoutMs = args.timeoutMs;
     const auto started = std::chrono::system_clock::now();
     run.start(steps, plan);
     for (run.poll(); run.active(); run.poll()) {
@@ -128,8 +131,12 @@ int runProject(const Args &args) {
     line->feed.unsubscribe(feedId);
     const double seconds =
         std::chrono::duration<double>(std::chrono::system_clock::now() - started).count();
+    const std::string lost = line->lost();
+    record.end(run.state(), !lost.empty()          ? "the line was lost: " + lost
+                            : interrupt.happened() ? "interrupted"
+                                                   : "");
     const std::vector<results::Suite> suites{
-        projects::runSuite(project, steps, run.results(), started, seconds)};
+        projects::runSuite(project, steps, record, started, seconds)};
     if (!args.junit.empty() && !results::writeJUnit(args.junit, suites, error))
         return cannotDo(kName, error);
     if (!args.csv.empty() && !results::writeCsv(args.csv, suites, error))
@@ -137,7 +144,7 @@ int runProject(const Args &args) {
     std::printf("run\t%s\t%d passed\t%d failed\n",
                 run.state() == station::CommandRun::State::Stopped ? "stopped" : "finished",
                 run.passed(), run.failed());
-    if (const std::string lost = line->lost(); !lost.empty())
+    if (!lost.empty())
         return cannotDo(kName, "the line was lost (" + lost + "); the results so far are written");
     if (run.state() == station::CommandRun::State::Stopped)
         return cannotDo(kName, "interrupted; the results so far are written");

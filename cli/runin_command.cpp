@@ -248,12 +248,20 @@ void runTicks(RunLines &lines, burnin::RunInRun &run, burnin::RunHandOver *handO
     progress.clear();
 }
 
+// "pass", "fail", or how the run ended for a camera not judged to its end ("stopped").
+const char *verdictWord(results::CaseOutcome outcome) {
+    if (outcome == results::CaseOutcome::Passed) return "pass";
+    if (outcome == results::CaseOutcome::Failed) return "fail";
+    return results::outcomeName(outcome);
+}
+
 void printCameras(const burnin::RunInRun &run) {
     const results::Suite suite = results::suiteOf(burnin::storedRunOf(run));
     for (std::size_t i = 0; i < run.tallies().size(); ++i) {
         const results::Tally &t = run.tallies()[i];
-        std::printf("%s\t%s\t%s\n", results::cameraName(t.unit()).c_str(),
-                    t.failed() ? "fail" : "pass",
+        const results::CaseOutcome outcome =
+            i < suite.cases.size() ? suite.cases[i].outcome : results::CaseOutcome::Failed;
+        std::printf("%s\t%s\t%s\n", results::cameraName(t.unit()).c_str(), verdictWord(outcome),
                     i < suite.cases.size() ? suite.cases[i].message.c_str() : "");
     }
     std::printf("run\t%s\t%lld %s\t%s\n", burnin::runStateText(run.info().state),

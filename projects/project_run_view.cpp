@@ -110,6 +110,10 @@ void startRun(ProjectView &v, int button) {
     v.commands.ran = &p;
     v.started = std::chrono::system_clock::now();
     v.line.port = protocol::link().port();
+    v.record.begin(plan, v.steps.size());
+    v.run.onStepDone = [&v](std::size_t step, const station::StepResult &r) {
+        v.record.add(v.run.loop(), step, r);
+    };
     v.run.start(v.steps, plan);
     runChanged(v);
 }
@@ -222,8 +226,11 @@ int ProjectViewExport(int, int control, int event, void *, int, int) {
         FileSelectPopup("", csv ? "project-run.csv" : "project-run.xml", csv ? "*.csv" : "*.xml",
                         csv ? "Results CSV" : "Results JUnit", VAL_SAVE_BUTTON, 0, 0, 1, 1, path);
     if (chosen == VAL_NO_FILE_SELECTED || path.empty()) return 0;
+    v->record.end(v->run.state(), v->run.state() == station::CommandRun::State::Stopped
+                                      ? "stopped from the window"
+                                      : "");
     const results::Suite suite =
-        projects::runSuite(*v->running, v->steps, v->run.results(), v->started, v->runSeconds);
+        projects::runSuite(*v->running, v->steps, v->record, v->started, v->runSeconds);
     std::string error;
     const bool written =
         csv ? results::writeCsv(path, {suite}, error) : results::writeJUnit(path, {suite}, error);

@@ -12,6 +12,7 @@
 #include "projects/command_filter.h"
 #include "projects/project_edit.h"
 #include "projects/project_records.h"
+#include "projects/project_report.h"
 #include "station/command_run.h"
 
 // The rows of the command table: the shown project's commands the filter lets through, each
@@ -69,6 +70,7 @@ struct ProjectView {
     WindowLine line;
     station::CommandRun run{clock, line};
     std::vector<station::RunStep> steps;
+    projects::RunRecord record;  // every command run of the run, loop by loop, for its reports
     ProjectInfo *running = nullptr;
     std::chrono::system_clock::time_point started;
     double runSeconds = 0;

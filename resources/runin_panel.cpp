@@ -66,7 +66,9 @@ const ControlDesc kControls[] = {
            G_RULES, 1, "A camera that refuses one command (y0 6z ee FF) fails"),
     numeric(RUNIN_MAX_TIMEOUTS, "maxtimeouts", "Time-outs allowed per 1,000", RunIn_RunSettings,
             G_RULES, 0, 1000, 0, NumFormat::Decimal,
-            "A camera fails at more time-outs than this in 1,000 commands in a row (decimal, 0..1000)"),
+            "A camera fails at more time-outs than this per 1,000 of the commands sent so far, or "
+            "in any 1,000 in a row; one that acknowledges nothing fails at any value (decimal, "
+            "0..1000)"),
     toggle(RUNIN_FAIL_WRONG, "failwrong", "Fail at a reply from another address",
            RunIn_RunSettings, G_RULES, 1,
            "A camera whose command is answered with another camera's header fails"),

@@ -24,6 +24,9 @@ constexpr Verdict kVerdicts[] = {
     {CaseOutcome::Passed,  "PASS", "#2e7d32"},
     {CaseOutcome::Failed,  "FAIL", "#c62828"},
     {CaseOutcome::Skipped, "NOT RUN", "#757575"},
+    {CaseOutcome::Stopped,     "STOPPED",     "#e65100"},
+    {CaseOutcome::Interrupted, "INTERRUPTED", "#e65100"},
+    {CaseOutcome::Running,     "RUNNING",     "#1565c0"},
 };
 // clang-format on
 
@@ -64,8 +67,11 @@ std::string header(const StoredRun &run, const Suite &suite) {
         {"run time", runClock(static_cast<std::int64_t>(info.elapsedSeconds * 1e6))},
         {"end condition", info.endCondition},
         {"cycles", std::to_string(info.cycles)},
-        {"cameras", std::to_string(suite.cases.size()) + ": " + std::to_string(passed) +
-                        " passed, " + std::to_string(failed) + " failed"},
+        {"cameras",
+         std::to_string(suite.cases.size()) + ": " + std::to_string(passed) + " passed, " +
+             std::to_string(failed) + " failed" +
+             (suite.errors() > 0 ? ", " + std::to_string(suite.errors()) + " not judged to the end"
+                                 : "")},
     };
     for (const auto &[name, value] : rows)
         out += "<tr><th>" + std::string(name) + "</th><td class=\"name\">" + xmlText(value) +

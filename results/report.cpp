@@ -11,19 +11,23 @@ namespace results {
 namespace {
 
 // clang-format off
-struct OutcomeName { CaseOutcome outcome; const char *name; };
+// The element a JUnit case carries for its outcome (none for a pass).
+struct OutcomeName { CaseOutcome outcome; const char *name; const char *element; };
 constexpr OutcomeName kOutcomeNames[] = {
-    {CaseOutcome::Passed,  "passed"},
-    {CaseOutcome::Failed,  "failed"},
-    {CaseOutcome::Skipped, "skipped"},
+    {CaseOutcome::Passed,      "passed",      nullptr},
+    {CaseOutcome::Failed,      "failed",      "failure"},
+    {CaseOutcome::Skipped,     "skipped",     "skipped"},
+    {CaseOutcome::Stopped,     "stopped",     "error"},
+    {CaseOutcome::Interrupted, "interrupted", "error"},
+    {CaseOutcome::Running,     "running",     "error"},
 };
 // clang-format on
 
-const char *outcomeName(CaseOutcome outcome) {
+const OutcomeName &outcomeRow(CaseOutcome outcome) {
     for (const auto &row : kOutcomeNames) {
-        if (row.outcome == outcome) return row.name;
+        if (row.outcome == outcome) return row;
     }
-    return "unknown";
+    return kOutcomeNames[0];
 }
 
 int count(const Suite &suite, CaseOutcome outcome) {
@@ -47,15 +51,28 @@ void appendProperties(std::string &out,
     out += std::string(indent) + "</properties>\n";
 }
 
+int errorCount(const Suite &suite) {
+    return static_cast<int>(std::count_if(suite.cases.begin(), suite.cases.end(),
+                                          [](const Case &c) { return unfinished(c.outcome); }));
+}
+
+// The outcome's element (with the message, and the records as its text), then the fields.
 void appendCase(std::string &out, const Case &c) {
     out += "    <testcase" + attribute("name", c.name) + attribute("classname", c.className) +
            attribute("time", fixed(c.seconds)) + ">\n";
-    appendProperties(out, c.fields, "      ");
-    if (c.outcome == CaseOutcome::Failed) {
-        out += "      <failure" + attribute("message", c.message) + attribute("type", "failure") +
-               ">" + xmlText(c.detail) + "</failure>\n";
-    } else if (c.outcome == CaseOutcome::Skipped) {
-        out += "      <skipped" + attribute("message", c.message) + "/>\n";
+    const OutcomeName &row = outcomeRow(c.outcome);
+    if (row.element != nullptr) {
+        const std::string element = row.element;
+        out += "      <" + element + attribute("message", c.message);
+        if (element == "failure") out += attribute("type", "failure");
+        if (element == "error") out += attribute("type", row.name);
+        out += c.detail.empty() ? "/>\n" : ">" + xmlText(c.detail) + "</" + element + ">\n";
+    }
+    if (!c.fields.empty()) {
+        out += "      <system-out>";
+        for (const auto &[name, value] : c.fields)
+            out += xmlText(name + ": " + value) + "\n";
+        out += "</system-out>\n";  // no indent: it would be part of the text
     }
     out += "    </testcase>\n";
 }
@@ -63,7 +80,8 @@ void appendCase(std::string &out, const Case &c) {
 void appendSuite(std::string &out, const Suite &suite) {
     out += "  <testsuite" + attribute("name", suite.name) +
            attribute("tests", std::to_string(suite.cases.size())) +
-           attribute("failures", std::to_string(suite.failures())) + attribute("errors", "0") +
+           attribute("failures", std::to_string(suite.failures())) +
+           attribute("errors", std::to_string(suite.errors())) +
            attribute("skipped", std::to_string(count(suite, CaseOutcome::Skipped))) +
            attribute("time", fixed(suite.seconds)) + attribute("timestamp", suite.started) + ">\n";
     appendProperties(out, suite.properties, "    ");
@@ -111,24 +129,37 @@ bool writeReportText(const std::string &path, const std::string &text, std::stri
     return false;
 }
 
+const char *outcomeName(CaseOutcome outcome) {
+    return outcomeRow(outcome).name;
+}
+
+bool unfinished(CaseOutcome outcome) {
+    return outcome == CaseOutcome::Stopped || outcome == CaseOutcome::Interrupted ||
+           outcome == CaseOutcome::Running;
+}
+
 int Suite::failures() const {
     return count(*this, CaseOutcome::Failed);
 }
 
+int Suite::errors() const {
+    return errorCount(*this);
+}
+
 std::string junitText(const std::vector<Suite> &suites) {
-    int tests = 0, failures = 0, skipped = 0;
+    int tests = 0, failures = 0, errors = 0;
     double seconds = 0;
     for (const Suite &suite : suites) {
         tests += static_cast<int>(suite.cases.size());
         failures += suite.failures();
-        skipped += count(suite, CaseOutcome::Skipped);
+        errors += suite.errors();
         seconds += suite.seconds;
     }
+    // The skipped cases are counted per suite: the root element has no such attribute.
     std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
     out += "<testsuites" + attribute("tests", std::to_string(tests)) +
-           attribute("failures", std::to_string(failures)) + attribute("errors", "0") +
-           attribute("skipped", std::to_string(skipped)) + attribute("time", fixed(seconds)) +
-           ">\n";
+           attribute("failures", std::to_string(failures)) +
+           attribute("errors", std::to_string(errors)) + attribute("time", fixed(seconds)) + ">\n";
     for (const Suite &suite : suites)
         appendSuite(out, suite);
     out += "</testsuites>\n";

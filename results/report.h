@@ -14,7 +14,12 @@
 
 namespace results {
 
-enum class CaseOutcome { Passed, Failed, Skipped };
+// Stopped, Interrupted and Running: the run did not reach its end (or has not yet), so the
+// case was not judged to the end: JUnit `error` with the reason, "stopped", "interrupted" or
+// "running" in the CSV; never a pass.
+enum class CaseOutcome { Passed, Failed, Skipped, Stopped, Interrupted, Running };
+const char *outcomeName(CaseOutcome outcome);  // "passed", "failed", ... "interrupted"
+bool unfinished(CaseOutcome outcome);          // Stopped, Interrupted or Running
 
 struct Case {
     std::string name;       // "camera 1", "3 Zoom Tele", "zoom-position"
@@ -23,7 +28,7 @@ struct Case {
     CaseOutcome outcome = CaseOutcome::Passed;
     std::string message;  // one line: why it failed or was skipped
     std::string detail;   // the failure's records (frames in hex, times), several lines
-    // Extra columns of the CSV table and properties of the JUnit case, in order:
+    // Extra columns of the CSV table and lines of the JUnit case's output, in order:
     // {"sent", "1200"}, {"time-outs", "0"}, {"ack median ms", "3.1"}.
     std::vector<std::pair<std::string, std::string>> fields;
 };
@@ -37,8 +42,14 @@ struct Suite {
     std::vector<std::pair<std::string, std::string>> properties;
 
     int failures() const;
+    int errors() const;  // cases of a run that did not reach its end
 };
 
+// The JUnit text keeps to what strict readers accept (the Jenkins xUnit JUnit schema):
+// <testsuites tests failures errors time>, <testsuite ... skipped timestamp> with the run's
+// <properties>, and each <testcase> with at most one <skipped>, <error> or <failure> and its
+// fields as "name: value" lines of its <system-out>.
+//
 // Each writer goes through a temporary file renamed over `path`, so no half-written report
 // ever stands under that name; false and `error` set (one line) when it cannot be written.
 bool writeJUnit(const std::string &path, const std::vector<Suite> &suites, std::string &error);

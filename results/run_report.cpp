@@ -34,6 +34,33 @@ std::string failureLine(const Failure &f) {
     return runClock(f.timeUs, true) + " " + failureKindName(f.kind) + ": " + f.record;
 }
 
+// clang-format off
+struct Unfinished { RunState state; CaseOutcome outcome; const char *words; };
+constexpr Unfinished kUnfinished[] = {
+    {RunState::Stopped,     CaseOutcome::Stopped,     "the run was stopped at "},
+    {RunState::Interrupted, CaseOutcome::Interrupted, "the run was interrupted at "},
+    {RunState::Running,     CaseOutcome::Running,     "the run is under way at "},
+    {RunState::Paused,      CaseOutcome::Running,     "the run is paused at "},
+};
+// clang-format on
+
+// A run ends when its end condition is met, or at a stop when it ran until stopped.
+bool reachedEnd(const RunInfo &info) {
+    return info.state == RunState::Finished ||
+           (info.state == RunState::Stopped && info.endCondition == kUntilStopped);
+}
+
+// A camera that has not failed in a run that did not reach its end: not judged to the end,
+// so not passed.
+void unfinishedCase(Case &c, const RunInfo &info) {
+    const Unfinished *row = &kUnfinished[1];
+    for (const Unfinished &u : kUnfinished)
+        if (u.state == info.state) row = &u;
+    c.outcome = row->outcome;
+    c.message = row->words + runClock(static_cast<std::int64_t>(info.elapsedSeconds * 1e6)) +
+                ", before its end (" + info.endCondition + "): not judged to the end";
+}
+
 Case caseOf(const Tally &tally, const RunInfo &info) {
     Case c;
     c.name = cameraName(tally.unit());
@@ -67,6 +94,8 @@ Case caseOf(const Tally &tally, const RunInfo &info) {
         c.message = std::string(failureKindName(first.kind)) + " at " + runClock(first.timeUs) +
                     ": " + first.record;
         c.detail = "failed by: " + failureLine(first) + "\n" + c.detail;
+    } else if (!reachedEnd(info)) {
+        unfinishedCase(c, info);
     } else if (n.sent == 0) {
         c.outcome = CaseOutcome::Skipped;
         c.message = "no command sent";

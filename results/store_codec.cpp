@@ -120,7 +120,7 @@ std::vector<std::int64_t> decodeNumbers(const std::string &text) {
 }
 
 FailureKind failureKindFromName(const std::string &name) {
-    for (int k = 0; k <= static_cast<int>(FailureKind::UnconfirmedMove); ++k) {
+    for (int k = 0; k <= static_cast<int>(kLastFailureKind); ++k) {
         const auto kind = static_cast<FailureKind>(k);
         if (name == failureKindName(kind)) return kind;
     }

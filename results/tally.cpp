@@ -15,6 +15,8 @@ constexpr KindName kKindNames[] = {
     {FailureKind::MissingAck,      "missing acknowledge"},
     {FailureKind::Garbage,         "garbage"},
     {FailureKind::UnconfirmedMove, "unconfirmed move"},
+    {FailureKind::NoAcknowledge,   "no acknowledge"},
+    {FailureKind::NoIdentity,      "no identity"},
 };
 // clang-format on
 
@@ -69,6 +71,8 @@ const char *failureKindName(FailureKind kind) {
     return "failure";
 }
 
+// The rules chosen, then the ones that hold whatever is chosen. Stores keep the text of
+// their time: "at more than N time-outs in 1,000 commands" in runs recorded before the rate.
 std::string VerdictRules::describe() const {
     std::string text = "fail";
     const auto rule = [&](bool on, const std::string &words) {
@@ -77,14 +81,34 @@ std::string VerdictRules::describe() const {
         text += words;
     };
     rule(failOnFirstError, "at the first error");
-    rule(maxTimeoutsPerThousand >= 0,
-         "at more than " + std::to_string(maxTimeoutsPerThousand) + " time-outs in 1,000 commands");
+    rule(maxTimeoutsPerThousand >= 0, "at more than " + std::to_string(maxTimeoutsPerThousand) +
+                                          " time-outs per 1,000 commands");
     rule(failOnWrongAddress, "at a reply from the wrong address");
     rule(failOnUnconfirmedMove, "at a move the position inquiry does not confirm");
     rule(failOnMissingAck, "at a missing acknowledge");
     rule(failOnGarbage, "at garbage");
-    return text == "fail" ? "never fail" : text;
+    constexpr const char *kAlways =
+        "a camera that acknowledges nothing or leaves its identity "
+        "inquiries unanswered";
+    return text == "fail" ? std::string("fail only ") + kAlways : text + "; and always " + kAlways;
 }
+
+namespace {
+
+// "77,685": thousands grouped as in the rules' own "1,000".
+std::string grouped(std::int64_t n) {
+    std::string digits = std::to_string(n);
+    for (auto at = static_cast<std::ptrdiff_t>(digits.size()) - 3; at > (n < 0 ? 1 : 0); at -= 3)
+        digits.insert(static_cast<std::size_t>(at), ",");
+    return digits;
+}
+
+// "1 time-out", "77,685 commands".
+std::string count(std::int64_t n, const char *one, const char *many) {
+    return grouped(n) + " " + (n == 1 ? one : many);
+}
+
+}  // namespace
 
 Tally::Tally(Unit unit, VerdictRules rules) : unit_(std::move(unit)), rules_(std::move(rules)) {}
 
@@ -193,29 +217,76 @@ void Tally::reply(std::int64_t nowUs, std::int64_t latencyUs, std::int64_t &coun
     minuteDirty_ = true;
 }
 
-// Whether the newest time-out makes more than the allowed number in 1,000 commands in a row.
-bool Tally::timeoutFails() {
-    if (rules_.maxTimeoutsPerThousand < 0) return false;
+// Why the newest time-out fails the camera: more time-outs per 1,000 of the commands sent so
+// far than the rules allow, or more than they allow in the last 1,000 commands in a row.
+std::string Tally::timeoutFails() {
+    if (rules_.maxTimeoutsPerThousand < 0) return {};
+    const std::int64_t allowed = rules_.maxTimeoutsPerThousand;
+    const std::int64_t timeouts = state_.counters.timeouts, sent = state_.counters.sent;
     auto &recent = state_.recentTimeouts;
-    recent.push_back(state_.counters.sent);
-    const auto allowed = static_cast<std::size_t>(rules_.maxTimeoutsPerThousand);
-    if (recent.size() > allowed + 1) recent.erase(recent.begin());
-    return recent.size() == allowed + 1 && recent.back() - recent.front() < kTimeoutWindow;
+    recent.push_back(sent);
+    if (recent.size() > static_cast<std::size_t>(allowed) + 1) recent.erase(recent.begin());
+    const std::string limit =
+        "more than the " + grouped(allowed) + " per 1,000 commands the rules allow";
+    if (timeouts * kTimeoutWindow > allowed * sent)
+        return count(timeouts, "time-out", "time-outs") + " in " +
+               count(sent, "command", "commands") + " sent, " + limit;
+    if (recent.size() == static_cast<std::size_t>(allowed) + 1 &&
+        recent.back() - recent.front() < kTimeoutWindow)
+        return count(allowed + 1, "time-out", "time-outs") + " within " +
+               count(recent.back() - recent.front() + 1, "command", "commands") + " in a row, " +
+               limit;
+    return {};
 }
 
 void Tally::timedOut(std::int64_t nowUs, std::string record) {
     ++state_.counters.timeouts;
-    failure(nowUs, FailureKind::Timeout, std::move(record), timeoutFails());
+    const std::string why = timeoutFails();
+    failure(nowUs, FailureKind::Timeout, std::move(record), !why.empty(), why);
+    checkAcknowledged(nowUs, false);
+}
+
+// A camera that acknowledged nothing fails whatever the rules: at the end of the run, or
+// while it goes on once its first kUnacknowledgedToFail commands all went unacknowledged
+// (a slow first command alone does not fail a camera that answers afterwards).
+void Tally::checkAcknowledged(std::int64_t nowUs, bool runEnded) {
+    const Counters &n = state_.counters;
+    if (state_.failed || n.ackInTime > 0 || n.sent == 0) return;
+    std::int64_t errors = 0;
+    for (const auto &[code, times] : n.errorsByCode)
+        errors += times;
+    const std::int64_t unanswered = n.timeouts + errors + n.wrongAddress;
+    if (!runEnded && unanswered < kUnacknowledgedToFail) return;
+    failOutright(nowUs, FailureKind::NoAcknowledge,
+                 "not one command acknowledged in time: " + count(n.sent, "sent", "sent") + ", " +
+                     count(n.timeouts, "time-out", "time-outs") + ", " +
+                     count(errors, "error reply", "error replies") + ", " +
+                     count(n.wrongAddress, "reply", "replies") + " from another address");
+}
+
+void Tally::failOutright(std::int64_t nowUs, FailureKind kind, std::string reason) {
+    failure(nowUs, kind, std::move(reason), true);
+}
+
+void Tally::unidentified(std::int64_t nowUs) {
+    failOutright(nowUs, FailureKind::NoIdentity,
+                 "did not answer its version and camera-ID inquiries");
+}
+
+void Tally::runEnded(std::int64_t nowUs) {
+    checkAcknowledged(nowUs, true);
 }
 
 void Tally::errorReply(std::int64_t nowUs, int code, std::string record) {
     ++state_.counters.errorsByCode[code];
     failure(nowUs, FailureKind::ErrorReply, std::move(record), rules_.failOnFirstError);
+    checkAcknowledged(nowUs, false);
 }
 
 void Tally::wrongAddress(std::int64_t nowUs, std::string record) {
     ++state_.counters.wrongAddress;
     failure(nowUs, FailureKind::WrongAddress, std::move(record), rules_.failOnWrongAddress);
+    checkAcknowledged(nowUs, false);
 }
 
 void Tally::missingAck(std::int64_t nowUs, std::string record) {
@@ -238,7 +309,8 @@ void Tally::moveChecked(std::int64_t nowUs, bool confirmed, std::string record) 
     failure(nowUs, FailureKind::UnconfirmedMove, std::move(record), rules_.failOnUnconfirmedMove);
 }
 
-void Tally::failure(std::int64_t nowUs, FailureKind kind, std::string record, bool fails) {
+void Tally::failure(std::int64_t nowUs, FailureKind kind, std::string record, bool fails,
+                    const std::string &why) {
     atMinute(nowUs);
     ++state_.recent.back().failures;
     minuteDirty_ = true;
@@ -247,6 +319,7 @@ void Tally::failure(std::int64_t nowUs, FailureKind kind, std::string record, bo
     if (fails && !state_.failed) {
         state_.failed = true;
         state_.firstFailure = entry;
+        if (!why.empty()) state_.firstFailure->record = why + "; " + entry.record;
     }
     if (static_cast<int>(state_.failures.size()) < kMaxKeptFailures)
         state_.failures.push_back(std::move(entry));

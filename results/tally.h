@@ -31,18 +31,35 @@ struct Unit {
 // fails stays failed for the rest of the run.
 struct VerdictRules {
     bool failOnFirstError = true;  // an error reply fails the camera
-    // More time-outs than this in any 1,000 commands in a row fails it; below 0, time-outs
-    // are counted and never fail a camera.
+    // Time-outs allowed per 1,000 commands: more than this many per 1,000 of the commands sent
+    // so far (judged from the first command on), or more than this many in any 1,000
+    // commands in a row, fails the camera; below 0, time-outs are counted and never fail it.
     int maxTimeoutsPerThousand = 0;
     bool failOnWrongAddress = false;    // a reply with another camera's header fails it
     bool failOnUnconfirmedMove = true;  // a position inquiry that disagrees fails it
     bool failOnMissingAck = true;       // a completion without its acknowledge fails it
     bool failOnGarbage = true;          // bytes that make no message fail it
-    // "fail at the first error; at more than 0 time-outs in 1,000 commands; ..."
+    // "fail at the first error; at more than 0 time-outs in 1,000 commands; ..."; whatever
+    // the rules, a camera that acknowledges nothing fails, and so does one that did not
+    // answer its identity inquiries where the test asks them (Tally::unidentified).
     std::string describe() const;
 };
 
-enum class FailureKind { Timeout, ErrorReply, WrongAddress, MissingAck, Garbage, UnconfirmedMove };
+// Commands in a row from a camera's first, none of them acknowledged, that fail it while the
+// run goes on (a camera that acknowledged nothing fails at the run's end in any case).
+inline constexpr std::int64_t kUnacknowledgedToFail = 10;
+
+enum class FailureKind {
+    Timeout,
+    ErrorReply,
+    WrongAddress,
+    MissingAck,
+    Garbage,
+    UnconfirmedMove,
+    NoAcknowledge,  // not one command acknowledged
+    NoIdentity,     // the version and camera-ID inquiries went unanswered
+};
+inline constexpr FailureKind kLastFailureKind = FailureKind::NoIdentity;
 const char *failureKindName(FailureKind kind);  // "time-out", "error", ...
 
 struct Failure {
@@ -167,6 +184,11 @@ public:
     void missingAck(std::int64_t nowUs, std::string record);
     void garbage(std::int64_t nowUs, std::string record);
     void moveChecked(std::int64_t nowUs, bool confirmed, std::string record);
+    // The camera did not answer its version and camera-ID inquiries: it fails whatever the
+    // rules.
+    void unidentified(std::int64_t nowUs);
+    // The run reached its end: a camera sent commands that acknowledged none fails.
+    void runEnded(std::int64_t nowUs);
 
     const Unit &unit() const;
     const VerdictRules &rules() const;
@@ -190,8 +212,14 @@ private:
     void resumeFromRows();
     void reply(std::int64_t nowUs, std::int64_t latencyUs, std::int64_t &counter, LatencyStats &run,
                LatencyStats &minute);
-    void failure(std::int64_t nowUs, FailureKind kind, std::string record, bool fails);
-    bool timeoutFails();
+    // `fails`: this failure fails the camera (when it has not failed yet); the first-failure
+    // record then starts with `why`, when given, in plain words.
+    void failure(std::int64_t nowUs, FailureKind kind, std::string record, bool fails,
+                 const std::string &why = {});
+    // Why the newest time-out fails the camera under the rules; "" when it does not.
+    std::string timeoutFails();
+    void checkAcknowledged(std::int64_t nowUs, bool runEnded);
+    void failOutright(std::int64_t nowUs, FailureKind kind, std::string reason);
     void refreshOpenMinute() const;
 
     Unit unit_;

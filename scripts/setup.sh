@@ -12,6 +12,8 @@ packages=(
   libqt6sql6-sqlite libqt6sql6-psql postgresql
   # The HTML report printed to PDF and looked at as pictures.
   poppler-utils
+  # The JUnit reports checked against a strict reader's schema.
+  libxml2-utils
   "$@"
 )
 

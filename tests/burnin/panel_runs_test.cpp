@@ -301,7 +301,12 @@ TEST_F(PanelRuns, IrisSweepToASilentCameraTimesOutAtEveryWriteAndFails) {
     EXPECT_EQ(text(iris_, IRIS_RESULT), "stopped, 1 cycle, FAILED");
     EXPECT_EQ(text(iris_, IRIS_COUNTS), "6 sent, 0 ack, 6 time-outs, 0 errors");
     ASSERT_TRUE(t.firstFailure().has_value());
-    EXPECT_EQ(t.firstFailure()->record.rfind("sent 81 99 AB 00 05 0C 02 00 00 FF; nothing", 0), 0u)
+    // Its first time-out came with six writes sent: above the rules' 0 per 1,000.
+    EXPECT_EQ(t.firstFailure()->record.rfind("1 time-out in 6 commands sent, more than the 0 per "
+                                             "1,000 commands the rules allow; sent 81 99 AB 00 05 "
+                                             "0C 02 00 00 FF; nothing",
+                                             0),
+              0u)
         << t.firstFailure()->record;
     const auto kept = stored(burnin::PanelTest::IrisSweep);
     ASSERT_TRUE(kept.has_value());

@@ -43,8 +43,8 @@ std::string texts(const platform::Picture &picture) {
 // Same shapes in the same places, or where the first difference is.
 ::testing::AssertionResult samePicture(const platform::Picture &a, const platform::Picture &b) {
     if (a.width != b.width || a.height != b.height)
-        return ::testing::AssertionFailure() << "sizes " << a.width << "x" << a.height << " and "
-                                             << b.width << "x" << b.height;
+        return ::testing::AssertionFailure()
+               << "sizes " << a.width << "x" << a.height << " and " << b.width << "x" << b.height;
     if (a.shapes.size() != b.shapes.size())
         return ::testing::AssertionFailure()
                << a.shapes.size() << " and " << b.shapes.size() << " shapes";
@@ -52,8 +52,8 @@ std::string texts(const platform::Picture &picture) {
         const auto &x = a.shapes[i];
         const auto &y = b.shapes[i];
         if (x.kind != y.kind || x.points != y.points || x.text != y.text || x.color != y.color)
-            return ::testing::AssertionFailure() << "shape " << i << " differs (" << x.text
-                                                 << " / " << y.text << ")";
+            return ::testing::AssertionFailure()
+                   << "shape " << i << " differs (" << x.text << " / " << y.text << ")";
     }
     return ::testing::AssertionSuccess();
 }
@@ -79,7 +79,8 @@ protected:
     }
     // The figure the report draws of camera `address`, for the picture's size.
     platform::Picture expected(int control, int address) {
-        const results::Tally &t = burnin::lastRunIn()->tallies().at(static_cast<size_t>(address - 1));
+        const results::Tally &t =
+            burnin::lastRunIn()->tallies().at(static_cast<size_t>(address - 1));
         const int w = size(control, ATTR_WIDTH), h = size(control, ATTR_HEIGHT);
         const std::string subject = "Camera " + std::to_string(address);
         return results::pictureOf(control == RUNIN_LATENCY_PICTURE
@@ -182,7 +183,10 @@ TEST_F(RunInPictures, FirstFailureCellShowsItsWholeRecordWhenHovered) {
     t->refreshNow();
     const std::string record =
         burnin::firstFailureText(burnin::lastRunIn()->tallies()[kFaulty - 1]);
-    ASSERT_NE(record.find("; nothing"), std::string::npos) << record;
+    // The silent camera answered neither identity inquiry: that failed it at the start.
+    ASSERT_NE(record.find("no identity: did not answer its version and camera-ID inquiries"),
+              std::string::npos)
+        << record;
     const QString tip = t->toolTipText(kFaulty - 1);
     EXPECT_TRUE(tip.contains(QStringLiteral("First failure</b>: ") +
                              QString::fromStdString(record).toHtmlEscaped()))

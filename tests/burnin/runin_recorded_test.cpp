@@ -201,9 +201,15 @@ TEST_F(RecordedRunIn, SilentCameraTurnsItsRowRedWithTheFirstFailure) {
     std::vector<std::string> cells;
     table.rowCells(kFaulty - 1, cells);
     EXPECT_EQ(cells.at(12), "FAIL");
-    EXPECT_NE(cells.at(13).find("time-out: sent 82 01 06 02 12 12 00 00 00 00 00 00 00 00 FF"),
-              std::string::npos)
-        << cells.at(13);
+    // It answered neither identity inquiry: that fails it at the start, before its time-outs.
+    EXPECT_EQ(cells.at(13),
+              "00:00:00 no identity: did not answer its version and camera-ID inquiries");
+    const std::vector<results::Failure> &failures =
+        burnin::lastRunIn()->tallies()[kFaulty - 1].failures();
+    ASSERT_GE(failures.size(), 2u);
+    EXPECT_EQ(failures[1].kind, results::FailureKind::Timeout);
+    EXPECT_EQ(failures[1].record.rfind("sent 82 01 06 02 12 12 00 00 00 00 00 00 00 00 FF", 0), 0u)
+        << failures[1].record;
     // Ticks that fell due during the silent camera's waits were swallowed, as the timer's are.
     EXPECT_NE(log().find(kTimerReentryLine), std::string::npos);
 }

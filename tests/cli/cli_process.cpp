@@ -6,9 +6,11 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QThread>
 #include <filesystem>
 #include <sstream>
 
+#include "results/store.h"
 #include "tests/support/files.h"
 
 namespace clitest {
@@ -91,6 +93,16 @@ std::string CliFiles::text(const char *name) const {
 
 bool CliFiles::exists(const char *name) const {
     return std::filesystem::exists(file(name).toStdString());
+}
+
+bool storeHoldsARun(const QString &path) {
+    QDeadlineTimer deadline(20000);
+    for (; !deadline.hasExpired(); QThread::msleep(20)) {
+        if (!std::filesystem::exists(path.toStdString())) continue;
+        results::Store store(path.toStdString());
+        if (store.ok() && !store.listRuns().empty()) return true;
+    }
+    return false;
 }
 
 std::size_t occurrences(const std::string &text, const std::string &what) {

@@ -59,6 +59,9 @@ protected:
     QTemporaryDir dir_;
 };
 
+// Waits (bounded) until the results store at `path` holds a run.
+bool storeHoldsARun(const QString &path);
+
 // How often `what` stands in `text`.
 std::size_t occurrences(const std::string &text, const std::string &what);
 

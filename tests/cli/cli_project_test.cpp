@@ -7,6 +7,7 @@
 #include "platform/ini/ini_kit.h"
 #include "projects/pure/project_writer.h"
 #include "tests/support/files.h"
+#include "tests/support/junit_schema.h"
 
 using clitest::runCli;
 using clitest::SimProcess;
@@ -90,6 +91,58 @@ TEST_F(CliProject, LoopsRepeatsAndWaitsRunOnTheVirtualClock) {
     ASSERT_EQ(lines.size(), 121u);
     EXPECT_EQ(lines.back(), "run\tfinished\t120 passed\t0 failed");
     EXPECT_NE(text("p.csv").find(",3,"), std::string::npos);  // the sends of a repeated command
+}
+
+// Three loops over a project whose second and third commands go to a silent camera: every
+// command of every loop is a case of its own, named by its loop, with its verdict.
+TEST_F(CliProject, EveryLoopKeepsACaseForEachCommandInTheReports) {
+    const QString path = save("p.ini", {kPowerOn, kZoomTele2, kPowerInquiry2});
+    const auto run = runCli({"project", "run", path, "--simulate", "2", "--fault", "2:silent",
+                             "--virtual-time", "--timeout", "200", "--loops", "3", "--junit",
+                             file("p.xml"), "--csv", file("p.csv")});
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_EQ(run.outLines().back(), "run\tfinished\t3 passed\t6 failed");
+    const std::string junit = text("p.xml");
+    EXPECT_NE(junit.find("<testsuites tests=\"9\" failures=\"6\" errors=\"0\""), std::string::npos)
+        << junit;
+    for (int loop = 1; loop <= 3; ++loop) {
+        const std::string prefix = "<testcase name=\"loop " + std::to_string(loop) + ": ";
+        for (const char *command : {"1 Power on\"", "2 Zoom Tele\"", "3 Power inquiry\""})
+            EXPECT_EQ(clitest::occurrences(junit, prefix + command), 1u) << prefix << command;
+    }
+    EXPECT_NE(junit.find("<property name=\"loops\" value=\"3, 3 begun\"/>"), std::string::npos);
+    EXPECT_EQ(support::junitProblemsWhereCheckable(junit), "");
+    const std::string csv = text("p.csv");
+    EXPECT_EQ(clitest::occurrences(csv, "\n"), 10u);
+    EXPECT_EQ(clitest::occurrences(csv, ",loop 3: 2 Zoom Tele,failed,"), 1u) << csv;
+    EXPECT_EQ(clitest::occurrences(csv, ",failed,"), 6u);
+}
+
+// A run of three loops interrupted in its first: the command under way is an error that says
+// it was stopped, the rest of its loop skipped, and the run's state "stopped".
+TEST_F(CliProject, InterruptedLoopsReadStoppedNeverPassed) {
+    SimProcess sim({"--cameras", "1"});
+    ASSERT_FALSE(sim.device().empty());
+    const CommandItem slow = command(2, {0x81, 0x01, 0x04, 0x00, 0x02, 0xFF}, 5000);
+    const QString path = save("p.ini", {slow, kPowerOn});
+    const auto run = clitest::interruptWhen(
+        {"project", "run", path, "--port", QString::fromStdString(sim.device()), "--loops", "3",
+         "--junit", file("p.xml"), "--csv", file("p.csv")},
+        [&] { return sim.traceHas("81 01 04 00 02 FF"); });
+    EXPECT_EQ(run.status, 2);
+    const std::string junit = text("p.xml");
+    EXPECT_NE(junit.find("<property name=\"state\" value=\"stopped\"/>"), std::string::npos)
+        << junit;
+    EXPECT_NE(junit.find("<testsuites tests=\"2\" failures=\"0\" errors=\"1\""), std::string::npos)
+        << junit;
+    EXPECT_NE(junit.find("<error message=\"stopped before its replies were judged (interrupted)\" "
+                         "type=\"stopped\""),
+              std::string::npos);
+    EXPECT_NE(junit.find("<skipped message=\"not run: the run was stopped\"/>"), std::string::npos);
+    EXPECT_EQ(support::junitProblemsWhereCheckable(junit), "");
+    const std::string csv = text("p.csv");
+    EXPECT_EQ(clitest::occurrences(csv, ",stopped,"), 1u) << csv;
+    EXPECT_EQ(csv.find(",passed,"), std::string::npos) << csv;
 }
 
 TEST_F(CliProject, OverQuelvaneSimOnAPtyTheFramesGoOnTheLine) {

@@ -22,15 +22,7 @@ namespace {
 class CliRunIn : public clitest::CliFiles {
 protected:
     // Waits (bounded) until the store at `name` holds a run.
-    bool runBegun(const char *name) const {
-        QDeadlineTimer deadline(20000);
-        for (; !deadline.hasExpired(); QThread::msleep(20)) {
-            if (!exists(name)) continue;
-            results::Store store(file(name).toStdString());
-            if (store.ok() && !store.listRuns().empty()) return true;
-        }
-        return false;
-    }
+    bool runBegun(const char *name) const { return clitest::storeHoldsARun(file(name)); }
     // The one run the store at `name` holds.
     results::StoredRun storedRun(const char *name) const {
         results::Store store(file(name).toStdString());
@@ -81,8 +73,8 @@ TEST_F(CliRunIn, ThreeSimulatedCamerasPassInVirtualTimeWithACaseEachAndTheRunSto
     EXPECT_EQ(clitest::occurrences(junit, "<testcase "), 3u);
     EXPECT_NE(junit.find("<property name=\"cycles\" value=\"3\"/>"), std::string::npos);
     // Six position steps a cycle after the move to the centre: 1 + 3 x 6 commands a camera.
-    EXPECT_EQ(clitest::occurrences(junit, "<property name=\"sent\" value=\"19\"/>"), 3u) << junit;
-    EXPECT_EQ(clitest::occurrences(junit, "<property name=\"ack in time\" value=\"19\"/>"), 3u);
+    EXPECT_EQ(clitest::occurrences(junit, "\nsent: 19\n"), 3u) << junit;
+    EXPECT_EQ(clitest::occurrences(junit, "\nack in time: 19\n"), 3u);
     EXPECT_EQ(clitest::occurrences(text("runin.csv"), "\n"), 4u);
 
     const results::StoredRun stored = storedRun("results.sqlite");
@@ -101,12 +93,14 @@ TEST_F(CliRunIn, SilentCameraFailsWithStatusOneAndItsTimeOutsInTheReport) {
     const auto lines = run.outLines();
     ASSERT_EQ(lines.size(), 4u) << run.out;
     EXPECT_EQ(lines[0], "camera 1 on simulated chain\tpass\t");
-    EXPECT_EQ(lines[1].rfind("camera 2 on simulated chain\tfail\ttime-out at 0:00:", 0), 0u)
-        << lines[1];
-    EXPECT_NE(lines[1].find("sent 82 01 06 02 12 12 00 00 00 00 00 00 00 00 FF"),
-              std::string::npos);
+    // It answered neither identity inquiry: that fails it first, at the start.
+    EXPECT_EQ(lines[1],
+              "camera 2 on simulated chain\tfail\tno identity at 0:00:00: did not answer its "
+              "version and camera-ID inquiries");
     EXPECT_EQ(lines[2], "camera 3 on simulated chain\tpass\t");
     const std::string junit = text("runin.xml");
+    EXPECT_NE(junit.find("time-out: sent 82 01 06 02 12 12 00 00 00 00 00 00 00 00 FF"),
+              std::string::npos);
     EXPECT_NE(junit.find("tests=\"3\" failures=\"1\""), std::string::npos) << junit;
     EXPECT_EQ(clitest::occurrences(junit, "<failure "), 1u);
     EXPECT_NE(junit.find("nothing within the reply budget"), std::string::npos);

@@ -362,6 +362,36 @@ TEST_F(ProjectViewTest, RunWithoutRepliesFailsAtTheTimeOutAndStopEndsALoop) {
     EXPECT_TRUE(sentQuiet(100).empty());  // nothing more after the stop
 }
 
+// "Results JUnit..." keeps every loop of a run, and a run stopped in its loops says so.
+TEST_F(ProjectViewTest, ExportedRunKeepsEveryLoopAndAStoppedOneReadsStopped) {
+    load(examplePath);
+    connect();
+    SetCtrlVal(view_, PROJVIEW_TIMEOUT, 100);
+    SetCtrlVal(view_, PROJVIEW_LOOPS, 3);
+    commit(view_, PROJVIEW_RUN_ALL);
+    ASSERT_TRUE(waitFor([&] { return !projectView()->run.active(); }, 10000));
+    const std::string xml = workDir_ + "/run.xml";
+    answerFile(xml);
+    commit(view_, PROJVIEW_EXPORT_JUNIT);
+    std::string junit = support::readFile(xml);
+    EXPECT_NE(junit.find("<testsuites tests=\"6\" failures=\"3\" errors=\"0\""),
+              std::string::npos)
+        << junit;
+    for (const char *loop : {"loop 1: 1 ", "loop 2: 1 ", "loop 3: 1 ", "loop 3: 2 "})
+        EXPECT_NE(junit.find(std::string("<testcase name=\"") + loop), std::string::npos) << loop;
+    SetCtrlVal(view_, PROJVIEW_LOOPS, 5);
+    commit(view_, PROJVIEW_RUN_ALL);
+    ASSERT_TRUE(waitFor([&] { return projectView()->run.loop() >= 2; }, 10000));
+    commit(view_, PROJVIEW_STOP);
+    answerFile(xml);
+    commit(view_, PROJVIEW_EXPORT_JUNIT);
+    junit = support::readFile(xml);
+    EXPECT_NE(junit.find("<property name=\"state\" value=\"stopped\"/>"), std::string::npos)
+        << junit;
+    EXPECT_NE(junit.find("errors=\"1\""), std::string::npos) << junit;
+    EXPECT_NE(junit.find("(stopped from the window)\" type=\"stopped\""), std::string::npos);
+}
+
 TEST_F(ProjectViewTest, RunWithThePortClosedIsRefused) {
     load(examplePath);
     commit(view_, PROJVIEW_RUN_ALL);

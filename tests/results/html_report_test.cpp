@@ -128,6 +128,46 @@ TEST(RunReport, CasesCarryVerdictFirstFailureAndRecords) {
     EXPECT_EQ(suite.seconds, 5400);
 }
 
+// A camera that has not failed passes only in a run that reached its end; a failed one
+// stays failed whatever the run's state.
+struct EndCase {
+    const char *name;
+    results::RunState state;
+    const char *endCondition;
+    results::CaseOutcome outcome;
+    const char *message;  // the start of the passing camera's message
+    const char *verdict;  // its word in the HTML table
+};
+
+class RunEnd : public ::testing::TestWithParam<EndCase> {};
+
+TEST_P(RunEnd, ACameraNotFailedPassesOnlyWhenTheRunReachedItsEnd) {
+    const EndCase &c = GetParam();
+    results::StoredRun run = sampleStoredRun();
+    run.info.state = c.state;
+    run.info.endCondition = c.endCondition;
+    const results::Suite suite = results::suiteOf(run);
+    EXPECT_EQ(suite.cases[0].outcome, results::CaseOutcome::Failed);
+    EXPECT_EQ(suite.cases[1].outcome, c.outcome);
+    EXPECT_EQ(suite.cases[1].message.rfind(c.message, 0), 0u) << suite.cases[1].message;
+    Page page = readPage(results::htmlReport(run));
+    ASSERT_EQ(page.error, "");
+    ASSERT_GE(page.verdicts.size(), 2u);
+    EXPECT_EQ(page.verdicts[0], "FAIL");
+    EXPECT_EQ(page.verdicts[1], c.verdict);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(States, RunEnd, ::testing::Values(
+    EndCase{"Finished",            results::RunState::Finished,    "72 h",          results::CaseOutcome::Passed,      "", "PASS"},
+    EndCase{"StoppedBeforeItsEnd", results::RunState::Stopped,     "72 h",          results::CaseOutcome::Stopped,     "the run was stopped at 1:30:00, before its end (72 h)", "STOPPED"},
+    EndCase{"StoppedUntilStopped", results::RunState::Stopped,     "until stopped", results::CaseOutcome::Passed,      "", "PASS"},
+    EndCase{"Interrupted",         results::RunState::Interrupted, "72 h",          results::CaseOutcome::Interrupted, "the run was interrupted at 1:30:00", "INTERRUPTED"},
+    EndCase{"Running",             results::RunState::Running,     "72 h",          results::CaseOutcome::Running,     "the run is under way at 1:30:00", "RUNNING"},
+    EndCase{"Paused",              results::RunState::Paused,      "1000 cycles",   results::CaseOutcome::Running,     "the run is paused at 1:30:00, before its end (1000 cycles)", "RUNNING"}),
+    [](const auto &info) { return std::string(info.param.name); });
+// clang-format on
+
 struct ClockCase {
     std::int64_t us;
     bool ms;

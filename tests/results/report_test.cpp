@@ -7,11 +7,13 @@
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "results/report.h"
 #include "tests/support/files.h"
+#include "tests/support/junit_schema.h"
 #include "tests/support/unprivileged.h"
 
 namespace {
@@ -52,7 +54,8 @@ std::vector<Suite> sampleRun() {
 
 struct ParsedCase {
     std::string name, className, time, failureMessage, failureText, skippedMessage;
-    bool failed = false, skipped = false;
+    std::string errorType, errorMessage;
+    bool failed = false, skipped = false, error = false;
     std::map<std::string, std::string> properties;
 };
 struct ParsedSuite {
@@ -78,7 +81,7 @@ Parsed parseJUnit(const std::string &text) {
         if (xml.readNext() != QXmlStreamReader::StartElement) continue;
         const QString name = xml.name().toString();
         if (name == "testsuites") {
-            for (const char *key : {"tests", "failures", "skipped"})
+            for (const char *key : {"tests", "failures", "errors"})
                 parsed.totals[key] = attr(xml, key);
         } else if (name == "testsuite") {
             parsed.suites.emplace_back();
@@ -104,6 +107,20 @@ Parsed parseJUnit(const std::string &text) {
             auto &c = parsed.suites.back().cases.back();
             c.skipped = true;
             c.skippedMessage = attr(xml, "message");
+        } else if (name == "error") {
+            auto &c = parsed.suites.back().cases.back();
+            c.error = true;
+            c.errorType = attr(xml, "type");
+            c.errorMessage = attr(xml, "message");
+        } else if (name == "system-out") {
+            // A case's fields: a "name: value" line each.
+            auto &c = parsed.suites.back().cases.back();
+            std::istringstream lines(xml.readElementText().toStdString());
+            for (std::string line; std::getline(lines, line);) {
+                const auto colon = line.find(": ");
+                if (colon != std::string::npos)
+                    c.properties[line.substr(0, colon)] = line.substr(colon + 2);
+            }
         }
     }
     if (xml.hasError()) parsed.error = xml.errorString().toStdString();
@@ -115,8 +132,9 @@ TEST(JUnitReport, ParsesBackAsOneSuiteWithACasePerCamera) {
     ASSERT_EQ(parsed.error, "");
     EXPECT_EQ(parsed.totals.at("tests"), "3");
     EXPECT_EQ(parsed.totals.at("failures"), "1");
-    EXPECT_EQ(parsed.totals.at("skipped"), "1");
+    EXPECT_EQ(parsed.totals.at("errors"), "0");
     ASSERT_EQ(parsed.suites.size(), 1u);
+    EXPECT_EQ(parsed.suites[0].attributes.at("skipped"), "1");
     const ParsedSuite &suite = parsed.suites[0];
     EXPECT_EQ(suite.attributes.at("name"), "run-in 2026-12-15T11:58:03Z");
     EXPECT_EQ(suite.attributes.at("timestamp"), "2026-12-15T11:58:03Z");
@@ -168,6 +186,71 @@ TEST(JUnitReport, BytesThatAreNotUtf8StayWellFormed) {
     EXPECT_EQ(parsed.suites[0].cases[1].failureText,
               "got \xEF\xBF\xBD"
               "a\xEF\xBF\xBD\xEF\xBF\xBD end\xEF\xBF\xBD");
+}
+
+// A run that did not reach its end: the cameras not failed are errors with the reason, by
+// the state the run ended in, never passes.
+std::vector<Suite> unfinishedRun() {
+    std::vector<Suite> suites = sampleRun();
+    std::vector<Case> &cases = suites[0].cases;
+    cases[0].outcome = CaseOutcome::Stopped;
+    cases[0].message = "the run was stopped at 1:00:00, before its end (72 h)";
+    cases.push_back({"camera 4",
+                     "run-in",
+                     10,
+                     CaseOutcome::Interrupted,
+                     "the run was interrupted",
+                     "",
+                     {{"sent", "7"}}});
+    cases.push_back(
+        {"camera 5", "run-in", 10, CaseOutcome::Running, "the run is under way", "", {}});
+    return suites;
+}
+
+TEST(JUnitReport, CasesOfAnUnfinishedRunAreErrorsThatSayWhy) {
+    const Parsed parsed = parseJUnit(results::junitText(unfinishedRun()));
+    ASSERT_EQ(parsed.error, "");
+    EXPECT_EQ(parsed.totals.at("errors"), "3");
+    EXPECT_EQ(parsed.totals.at("failures"), "1");
+    const ParsedSuite &suite = parsed.suites.at(0);
+    EXPECT_EQ(suite.attributes.at("errors"), "3");
+    struct Expected {
+        std::size_t index;
+        const char *type;
+        const char *message;
+    };
+    for (const Expected &e :
+         {Expected{0, "stopped", "the run was stopped at 1:00:00, before its end (72 h)"},
+          Expected{3, "interrupted", "the run was interrupted"},
+          Expected{4, "running", "the run is under way"}}) {
+        const ParsedCase &c = suite.cases.at(e.index);
+        EXPECT_TRUE(c.error) << c.name;
+        EXPECT_FALSE(c.failed || c.skipped) << c.name;
+        EXPECT_EQ(c.errorType, e.type);
+        EXPECT_EQ(c.errorMessage, e.message);
+    }
+    EXPECT_EQ(suite.cases.at(0).properties.at("sent"), "1200");
+}
+
+TEST(CsvReport, CasesOfAnUnfinishedRunReadStoppedInterruptedOrRunning) {
+    const std::string csv = results::csvText(unfinishedRun());
+    for (const char *row : {",camera 1,stopped,", ",camera 4,interrupted,", ",camera 5,running,"})
+        EXPECT_NE(csv.find(row), std::string::npos) << row << "\n" << csv;
+    EXPECT_EQ(csv.find(",passed,"), std::string::npos) << csv;
+}
+
+TEST(JUnitReport, EveryOutcomeKeepsToTheStrictReadersSchema) {
+    if (!support::junitCheckerAvailable()) GTEST_SKIP() << "xmllint is not installed";
+    for (const std::vector<Suite> &suites : {sampleRun(), unfinishedRun()})
+        EXPECT_EQ(support::junitSchemaProblems(results::junitText(suites)), "");
+    // The checker refuses what strict readers refuse: a property list inside a case.
+    std::string text = results::junitText(sampleRun());
+    const std::string open =
+        "<testcase name=\"camera 1\" classname=\"run-in\" time=\"3600.500\">\n";
+    const auto at = text.find(open);
+    ASSERT_NE(at, std::string::npos) << text;
+    text.insert(at + open.size(), "<properties><property name=\"a\" value=\"b\"/></properties>\n");
+    EXPECT_NE(support::junitSchemaProblems(text), "");
 }
 
 struct CsvCellCase {

@@ -8,6 +8,18 @@
 
 namespace results_test {
 
+// Rules under which nothing the operator chooses fails a camera.
+inline results::VerdictRules lenient() {
+    results::VerdictRules rules;
+    rules.failOnFirstError = false;
+    rules.maxTimeoutsPerThousand = -1;
+    rules.failOnWrongAddress = false;
+    rules.failOnUnconfirmedMove = false;
+    rules.failOnMissingAck = false;
+    rules.failOnGarbage = false;
+    return rules;
+}
+
 inline std::vector<results::Tally> sampleCameras(int minutes = 3) {
     results::VerdictRules strict;
     results::VerdictRules lenient;

@@ -45,7 +45,10 @@ void expectSameTally(const Tally &stored, const Tally &kept) {
     if (kept.firstFailure()) {
         EXPECT_EQ(stored.firstFailure()->timeUs, kept.firstFailure()->timeUs);
         EXPECT_EQ(stored.firstFailure()->kind, kept.firstFailure()->kind);
-        EXPECT_EQ(stored.firstFailure()->record, kept.firstFailure()->record);
+        // The store keeps no NUL bytes of a record.
+        std::string record = kept.firstFailure()->record;
+        record.erase(std::remove(record.begin(), record.end(), '\0'), record.end());
+        EXPECT_EQ(stored.firstFailure()->record, record);
     }
     ASSERT_EQ(stored.failures().size(), kept.failures().size());
     for (std::size_t i = 0; i < kept.failures().size(); ++i) {
@@ -111,6 +114,32 @@ TEST_P(ResultsStore, RunComesBackWithEveryCameraCounterFailureAndPoint) {
     for (std::size_t i = 0; i < cameras.size(); ++i)
         expectSameTally(run->cameras[i], cameras[i]);
     EXPECT_FALSE(store.loadRun(id + 1).has_value());
+}
+
+// The failures that hold whatever the rules come back by kind, with the words that say why.
+TEST_P(ResultsStore, FailuresOfNoIdentityAndNoAcknowledgeComeBackAsRecorded) {
+    std::vector<Tally> cameras;
+    cameras.emplace_back(results::Unit{"/dev/ttyUSB0", 1, "", ""}, results::VerdictRules{});
+    cameras.back().unidentified(0);
+    cameras.emplace_back(results::Unit{"/dev/ttyUSB0", 2, "00 20", "00 02"},
+                         results::VerdictRules{});
+    cameras.back().sent(1000);
+    cameras.back().runEnded(2000);
+    std::int64_t id = 0;
+    {
+        results::Recorder recorder(location());
+        id = recorder.begin(sampleInfo(), cameras);
+        recorder.end(id, RunState::Finished, "2026-12-15T12:01:03Z");
+        ASSERT_TRUE(recorder.flush(20000)) << recorder.lastWarning();
+    }
+    results::Store store(location());
+    const auto run = store.loadRun(id);
+    ASSERT_TRUE(run.has_value()) << store.error();
+    ASSERT_EQ(run->cameras.size(), 2u);
+    EXPECT_EQ(run->cameras[0].firstFailure()->kind, results::FailureKind::NoIdentity);
+    EXPECT_EQ(run->cameras[1].firstFailure()->kind, results::FailureKind::NoAcknowledge);
+    for (std::size_t i = 0; i < cameras.size(); ++i)
+        expectSameTally(run->cameras[i], cameras[i]);
 }
 
 TEST_P(ResultsStore, UpdatesAddOnlyWhatIsNewAndKeepTheNewestState) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "results/tally.h"
+#include "tests/results/sample_run.h"
 
 namespace {
 
@@ -60,16 +61,7 @@ void play(Tally &tally, const std::vector<Step> &steps) {
     }
 }
 
-VerdictRules lenient() {
-    VerdictRules rules;
-    rules.failOnFirstError = false;
-    rules.maxTimeoutsPerThousand = -1;
-    rules.failOnWrongAddress = false;
-    rules.failOnUnconfirmedMove = false;
-    rules.failOnMissingAck = false;
-    rules.failOnGarbage = false;
-    return rules;
-}
+using results_test::lenient;
 
 struct VerdictCase {
     const char *name;
@@ -77,7 +69,8 @@ struct VerdictCase {
     std::vector<Step> steps;
     bool failed;
     FailureKind firstKind;
-    std::int64_t firstTimeUs;  // the failing event's time: 1 ms per step
+    std::int64_t firstTimeUs;   // the failing event's time: 1 ms per step
+    const char *why = nullptr;  // what the first-failure record says before the event's own
 };
 
 VerdictRules with(void (*change)(VerdictRules &)) {
@@ -100,7 +93,9 @@ TEST_P(Verdict, FailsAtTheEventTheRuleNamesAndStaysFailed) {
     ASSERT_TRUE(tally.firstFailure().has_value());
     EXPECT_EQ(tally.firstFailure()->kind, c.firstKind);
     EXPECT_EQ(tally.firstFailure()->timeUs, c.firstTimeUs);
-    EXPECT_EQ(tally.firstFailure()->record, "at " + std::to_string(c.firstTimeUs));
+    // A time-out that fails a camera says why before its record.
+    const std::string why = c.why == nullptr ? "" : std::string(c.why) + "; ";
+    EXPECT_EQ(tally.firstFailure()->record, why + "at " + std::to_string(c.firstTimeUs));
 }
 
 auto firstError = [](VerdictRules &r) { r.failOnFirstError = true; };
@@ -115,11 +110,11 @@ auto garbage = [](VerdictRules &r) { r.failOnGarbage = true; };
 INSTANTIATE_TEST_SUITE_P(Rules, Verdict, ::testing::Values(
     VerdictCase{"FirstErrorFails",           with(firstError),   {{Op::Sent, 5}, {Op::Error}, {Op::Error}},              true,  FailureKind::ErrorReply,      6000},
     VerdictCase{"ErrorAllowedWhenRuleOff",   lenient(),          {{Op::Sent, 5}, {Op::Error, 3}},                         false, FailureKind::ErrorReply,      0},
-    VerdictCase{"ZeroTimeoutsAllowed",       with(noTimeouts),   {{Op::Sent, 3}, {Op::Timeout}},                         true,  FailureKind::Timeout,         4000},
-    VerdictCase{"TwoInAThousandAllowed",     with(twoTimeouts),  {{Op::Sent}, {Op::Timeout}, {Op::Sent, 500}, {Op::Timeout}}, false, FailureKind::Timeout,    0},
-    VerdictCase{"ThirdInAThousandFails",     with(twoTimeouts),  {{Op::Timeout}, {Op::Sent, 998}, {Op::Timeout}, {Op::Sent}, {Op::Timeout}}, true, FailureKind::Timeout, 1002000},
-    VerdictCase{"ThreeSpreadOverMoreAllowed", with(twoTimeouts), {{Op::Timeout}, {Op::Sent, 600}, {Op::Timeout}, {Op::Sent, 600}, {Op::Timeout}}, false, FailureKind::Timeout, 0},
-    VerdictCase{"TimeoutsCountedWhenRuleOff", lenient(),         {{Op::Timeout, 50}},                                    false, FailureKind::Timeout,         0},
+    VerdictCase{"ZeroTimeoutsAllowed",       with(noTimeouts),   {{Op::Sent, 3}, {Op::Timeout}},                         true,  FailureKind::Timeout,         4000, "1 time-out in 3 commands sent, more than the 0 per 1,000 commands the rules allow"},
+    VerdictCase{"TwoInAThousandAllowed",     with(twoTimeouts),  {{Op::Sent, 500}, {Op::Ack}, {Op::Timeout}, {Op::Sent, 500}, {Op::Timeout}}, false, FailureKind::Timeout, 0},
+    VerdictCase{"ThirdInAThousandFails",     with(twoTimeouts),  {{Op::Sent, 2000}, {Op::Ack}, {Op::Timeout}, {Op::Sent, 998}, {Op::Timeout}, {Op::Sent}, {Op::Timeout}}, true, FailureKind::Timeout, 3003000, "3 time-outs within 1,000 commands in a row, more than the 2 per 1,000 commands the rules allow"},
+    VerdictCase{"ThreeSpreadOverMoreAllowed", with(twoTimeouts), {{Op::Sent, 1000}, {Op::Ack}, {Op::Timeout}, {Op::Sent, 600}, {Op::Timeout}, {Op::Sent, 600}, {Op::Timeout}}, false, FailureKind::Timeout, 0},
+    VerdictCase{"TimeoutsCountedWhenRuleOff", lenient(),         {{Op::Sent}, {Op::Ack}, {Op::Timeout, 50}},             false, FailureKind::Timeout,         0},
     VerdictCase{"WrongAddressFails",         with(wrongAddress), {{Op::Sent, 2}, {Op::WrongAddress}},                    true,  FailureKind::WrongAddress,    3000},
     VerdictCase{"WrongAddressCountedOnly",   lenient(),          {{Op::WrongAddress, 4}},                                false, FailureKind::WrongAddress,    0},
     VerdictCase{"UnconfirmedMoveFails",      with(unconfirmed),  {{Op::MoveOk, 3}, {Op::MoveBad}},                       true,  FailureKind::UnconfirmedMove, 4000},
@@ -129,6 +124,112 @@ INSTANTIATE_TEST_SUITE_P(Rules, Verdict, ::testing::Values(
     VerdictCase{"AllowedFailureIsNotTheCause", with(firstError), {{Op::Timeout}, {Op::Garbage}, {Op::Error}},             true,  FailureKind::ErrorReply,      3000}),
     [](const auto &info) { return std::string(info.param.name); });
 // clang-format on
+
+// The time-out rule as a rate: time-outs per 1,000 of the commands sent so far, from the
+// first command on. `sent` commands (one acknowledged), then `timeouts` time-outs.
+struct RateCase {
+    const char *name;
+    int allowed;
+    int sent;
+    int timeouts;
+    bool failed;
+};
+
+class TimeoutRate : public ::testing::TestWithParam<RateCase> {};
+
+TEST_P(TimeoutRate, FailsAboveTheAllowedRateOfTheCommandsSentSoFar) {
+    const RateCase &c = GetParam();
+    VerdictRules rules = lenient();
+    rules.maxTimeoutsPerThousand = c.allowed;
+    Tally tally({"/dev/ttyUSB0", 1, "", ""}, rules);
+    play(tally, {{Op::Sent, c.sent}, {Op::Ack}, {Op::Timeout, c.timeouts}});
+    EXPECT_EQ(tally.failed(), c.failed);
+    if (!c.failed) return;
+    EXPECT_EQ(tally.firstFailure()->kind, FailureKind::Timeout);
+    EXPECT_EQ(tally.firstFailure()->record.rfind(std::to_string(c.timeouts) + " time-out", 0), 0u)
+        << tally.firstFailure()->record;
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Edges, TimeoutRate, ::testing::Values(
+    RateCase{"FirstCommandWithNoneAllowed",        0,    1,    1,   true},
+    RateCase{"FirstCommandWith999Allowed",         999,  1,    1,   true},
+    RateCase{"FirstCommandWithAllAllowed",         1000, 1,    1,   false},
+    RateCase{"OneOfTwoExactlyAtFiveHundred",       500,  2,    1,   false},
+    RateCase{"TwoOfTwoOverFiveHundred",            500,  2,    2,   true},
+    RateCase{"FiveHundredOfAThousandAtTheLimit",   500,  1000, 500, false},
+    RateCase{"FiveHundredAndOneOfAThousandOneOver", 500, 1000, 501, true},
+    RateCase{"ThreeOfAThousandAtTheLimit",         3,    1000, 3,   false},
+    RateCase{"FourOfAThousandOneOver",             3,    1000, 4,   true},
+    RateCase{"TwoOfFiveHundredUnderFive",          5,    500,  2,   false},
+    RateCase{"ThreeOfFiveHundredOverFive",         5,    500,  3,   true},
+    RateCase{"NegativeLimitNeverFails",            -1,   5,    5,   false}),
+    [](const auto &info) { return std::string(info.param.name); });
+// clang-format on
+
+// A camera that acknowledges nothing fails whatever the rules: while the run goes on once its
+// first ten commands went unacknowledged, else when the run ends.
+struct SilenceCase {
+    const char *name;
+    std::vector<Step> steps;
+    bool runEnds;
+    bool failed;
+    std::int64_t failedAtUs;
+};
+
+std::vector<Step> unanswered(int commands, Op reply) {
+    std::vector<Step> steps;
+    for (int i = 0; i < commands; ++i)
+        steps.insert(steps.end(), {{Op::Sent}, {reply}});
+    return steps;
+}
+
+std::vector<Step> acknowledgedAfterOneTimeOut(int commands) {
+    std::vector<Step> steps = unanswered(1, Op::Timeout);
+    for (int i = 0; i < commands; ++i)
+        steps.insert(steps.end(), {{Op::Sent}, {Op::Ack}});
+    return steps;
+}
+
+class Silence : public ::testing::TestWithParam<SilenceCase> {};
+
+TEST_P(Silence, ACameraThatAcknowledgesNothingFailsWhateverTheRules) {
+    const SilenceCase &c = GetParam();
+    Tally tally({"/dev/ttyUSB0", 1, "", ""}, lenient());
+    play(tally, c.steps);
+    if (c.runEnds) tally.runEnded(999'000'000);
+    ASSERT_EQ(tally.failed(), c.failed);
+    if (!c.failed) return;
+    EXPECT_EQ(tally.firstFailure()->kind, FailureKind::NoAcknowledge);
+    EXPECT_EQ(tally.firstFailure()->timeUs, c.failedAtUs);
+    EXPECT_EQ(tally.firstFailure()->record.rfind("not one command acknowledged in time: ", 0), 0u)
+        << tally.firstFailure()->record;
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Rules, Silence, ::testing::Values(
+    SilenceCase{"NineTimeOutsFromTheFirstDoNotFailYet",  unanswered(9, Op::Timeout),      false, false, 0},
+    SilenceCase{"TenTimeOutsFromTheFirstFail",           unanswered(10, Op::Timeout),     false, true,  20000},
+    SilenceCase{"TenErrorRepliesFromTheFirstFail",       unanswered(10, Op::Error),       false, true,  20000},
+    SilenceCase{"TenWrongAddressesFromTheFirstFail",     unanswered(10, Op::WrongAddress), false, true, 20000},
+    SilenceCase{"ThreeTimeOutsFailAtTheRunsEnd",         unanswered(3, Op::Timeout),      true,  true,  999000000},
+    SilenceCase{"FirstTimedOutThenAcknowledgedPasses",   acknowledgedAfterOneTimeOut(20), true,  false, 0},
+    SilenceCase{"NothingSentIsNotJudged",                {},                              true,  false, 0}),
+    [](const auto &info) { return std::string(info.param.name); });
+// clang-format on
+
+TEST(Tally, UnansweredIdentityFailsAtOnceWhateverTheRulesAndSaysWhy) {
+    Tally tally({"/dev/ttyUSB0", 2, "", ""}, lenient());
+    tally.unidentified(0);
+    ASSERT_TRUE(tally.failed());
+    EXPECT_EQ(tally.firstFailure()->kind, FailureKind::NoIdentity);
+    EXPECT_EQ(tally.firstFailure()->record, "did not answer its version and camera-ID inquiries");
+    EXPECT_STREQ(results::failureKindName(FailureKind::NoIdentity), "no identity");
+    // Later events count, and the first failure stays the one that failed the camera.
+    play(tally, {{Op::Sent}, {Op::Ack}});
+    EXPECT_EQ(tally.counters().ackInTime, 1);
+    EXPECT_EQ(tally.firstFailure()->kind, FailureKind::NoIdentity);
+}
 
 TEST(Tally, CountsEachKindOfEventInItsOwnCounter) {
     Tally tally({"/dev/ttyUSB0", 2, "", ""}, lenient());
@@ -211,11 +312,14 @@ TEST(Tally, ResumesFromItsStateWithCountersVerdictAndPoints) {
 
 TEST(VerdictRules, DescribeNamesEveryRuleThatIsOn) {
     VerdictRules rules = lenient();
-    EXPECT_EQ(rules.describe(), "never fail");
+    EXPECT_EQ(rules.describe(),
+              "fail only a camera that acknowledges nothing or leaves its "
+              "identity inquiries unanswered");
     rules.failOnFirstError = true;
     rules.maxTimeoutsPerThousand = 5;
     EXPECT_EQ(rules.describe(),
-              "fail at the first error; at more than 5 time-outs in 1,000 commands");
+              "fail at the first error; at more than 5 time-outs per 1,000 commands; and always a "
+              "camera that acknowledges nothing or leaves its identity inquiries unanswered");
     EXPECT_NE(VerdictRules{}.describe().find("at garbage"), std::string::npos);
 }
 

@@ -27,6 +27,7 @@ constexpr platform::RowTone kTones[feed::kKindCount] = {
     platform::RowTone::Alert,    // error
     platform::RowTone::Warning,  // other
     platform::RowTone::Alert,    // notice
+    platform::RowTone::Warning,  // noise
 };
 // clang-format on
 

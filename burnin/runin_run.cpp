@@ -187,6 +187,27 @@ void RunInRun::listen() {
             afterEvent();
         }));
     }
+    hearNoise();
+}
+
+// The bytes a link's framer threw away count for every camera of that link.
+void RunInRun::hearNoise() {
+    std::size_t first = 0;
+    for (const RunLink &link : links_) {
+        const std::span<results::Tally> cameras{tallies_.data() + first,
+                                                static_cast<std::size_t>(link.cameras)};
+        first += cameras.size();
+        if (!link.feed.records) {
+            noticeIds_.push_back(0);
+            continue;
+        }
+        const auto heard = [this, cameras, port = link.port](const feed::Record &r) {
+            if (finished() || r.kind != feed::Kind::Noise || (port != 0 && r.link != port)) return;
+            for (results::Tally &tally : cameras)
+                tally.noise(r.bytes.size());
+        };
+        noticeIds_.push_back(link.feed.records->notices.subscribe(heard));
+    }
 }
 
 // When the record arrived on the run's clock: as long before now as its stamp says, never
@@ -199,8 +220,11 @@ std::int64_t RunInRun::arrivalUs(const RunFeed &feed, const feed::Record &record
 }
 
 RunInRun::~RunInRun() {
-    for (std::size_t i = 0; i < links_.size(); ++i)
-        if (links_[i].feed.records) links_[i].feed.records->unsubscribe(feedIds_[i]);
+    for (std::size_t i = 0; i < links_.size(); ++i) {
+        if (!links_[i].feed.records) continue;
+        links_[i].feed.records->unsubscribe(feedIds_[i]);
+        links_[i].feed.records->notices.unsubscribe(noticeIds_[i]);
+    }
     if (current == this) current = nullptr;
 }
 

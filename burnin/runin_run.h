@@ -139,6 +139,7 @@ private:
     void afterEvent();
     void watch(bool waits, std::int64_t replyBudgetUs);
     void listen();
+    void hearNoise();
     ReplyWatch *watchOf(int link);
     std::int64_t arrivalUs(const RunFeed &feed, const feed::Record &record) const;
 
@@ -152,6 +153,7 @@ private:
     std::vector<RunLink> links_;
     std::vector<std::unique_ptr<ReplyWatch>> watches_;  // one a link, over its tallies
     std::vector<int> feedIds_;
+    std::vector<int> noticeIds_;  // the noise of each link, for its cameras' reports
     bool sending_ = false;
     std::int64_t startUs_ = 0;
     std::int64_t pausedUs_ = 0;

@@ -33,7 +33,7 @@ std::string chooseRows(const Args &args, Rows &rows) {
     return "";
 }
 
-void print(const station::InquiryResult &r, const Args &args) {
+void print(const station::InquiryResult &r, long noiseBytes, const Args &args) {
     const std::string reply = r.reply.empty() ? "" : hexText(r.reply);
     if (args.json) {
         JsonLine()
@@ -44,6 +44,7 @@ void print(const station::InquiryResult &r, const Args &args) {
             .text("reply", reply)
             .text("answer", hexText(r.answer))
             .text("meaning", r.meaning)
+            .number("noise_bytes", noiseBytes)
             .print();
         return;
     }
@@ -62,7 +63,9 @@ int runInquire(const Args &args) {
     if (!problem.empty()) return cannotDo("inquire", problem);
     Results results;
     return askOnLine(
-        "inquire", args, rows, [&](const station::InquiryResult &r) { print(r, args); }, results);
+        "inquire", args, rows,
+        [&](const station::InquiryResult &r, long noiseBytes) { print(r, noiseBytes, args); },
+        results);
 }
 
 }  // namespace cli

@@ -8,7 +8,7 @@
 namespace cli {
 
 int askOnLine(std::string_view subcommand, const Args &args, const Rows &rows,
-              const std::function<void(const station::InquiryResult &)> &each, Results &results) {
+              const EachResult &each, Results &results) {
     std::string problem = lineProblem(args);
     if (problem.empty() && args.camera == 0) problem = "give --camera N (1..7)";
     if (!problem.empty()) return cannotDo(subcommand, problem);
@@ -20,11 +20,14 @@ int askOnLine(std::string_view subcommand, const Args &args, const Rows &rows,
     int asked = 0;
     int status = kSuccess;
     if (total > 0) progress.show(0, total, rows[0]->shortName);
+    std::uint64_t noiseBefore = source.line().noiseBytes();
     results = station::askInquiries(
         source.line(), args.camera, rows, args.timeoutMs, [&](const station::InquiryResult &r) {
             progress.clear();
             if (r.outcome == station::Outcome::Stopped) return;
-            if (each) each(r);
+            const std::uint64_t noise = source.line().noiseBytes();
+            if (each) each(r, static_cast<long>(noise - noiseBefore));
+            noiseBefore = noise;
             if (r.outcome == station::Outcome::Failed || r.outcome == station::Outcome::NoReply)
                 status = kVerdict;
             if (++asked < total) progress.show(asked, total, rows[asked]->shortName);

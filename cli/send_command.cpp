@@ -61,6 +61,7 @@ SentFrame sendOne(station::LineSession &line, const Frame &frame, const Args &ar
     const std::string meaning = line.describeSent(frame);
     if (!args.json) std::printf("-> %s   %s\n", hexText(frame).c_str(), meaning.c_str());
     std::fflush(stdout);
+    const std::uint64_t noiseBefore = line.noiseBytes();
     sent.done = line.exchange(frame, args.timeoutMs, [&](const station::Heard &heard) {
         if (args.json) {
             sent.replies.push_back(JsonLine()
@@ -73,16 +74,21 @@ SentFrame sendOne(station::LineSession &line, const Frame &frame, const Args &ar
         std::fflush(stdout);
     });
     const station::Outcome outcome = sent.done.outcome;
+    const auto noise = static_cast<long>(line.noiseBytes() - noiseBefore);
     if (args.json) {
         JsonLine()
             .text("sent", hexText(frame))
             .text("meaning", meaning)
             .objects("replies", sent.replies)
             .text("outcome", station::outcomeName(outcome))
+            .number("noise_bytes", noise)
             .print();
-    } else if (outcome == station::Outcome::NoReply) {
-        std::printf("-- no answer within %d ms\n", args.timeoutMs);
+        std::fflush(stdout);
+        return sent;
     }
+    if (noise > 0) std::printf("-- %ld bytes of noise thrown away\n", noise);
+    if (outcome == station::Outcome::NoReply)
+        std::printf("-- no answer within %d ms\n", args.timeoutMs);
     std::fflush(stdout);
     return sent;
 }
@@ -100,14 +106,18 @@ int runSend(const Args &args) {
     if (!source.open(args, problem)) return cannotDo("send", problem);
     Interrupt interrupt([&] { source.line().stop(); });
     int status = kSuccess;
+    station::Exchanged done;
     for (const Frame &frame : frames) {
-        const station::Exchanged done = sendOne(source.line(), frame, args).done;
-        if (done.outcome == station::Outcome::Stopped) return cannotDo("send", "interrupted");
-        if (done.outcome == station::Outcome::LineError)
-            return cannotDo("send", "line lost: " + done.detail);
+        done = sendOne(source.line(), frame, args).done;
+        if (done.outcome == station::Outcome::Stopped ||
+            done.outcome == station::Outcome::LineError)
+            break;
         if (done.outcome == station::Outcome::Failed || done.outcome == station::Outcome::NoReply)
             status = kVerdict;
     }
+    if (done.outcome == station::Outcome::Stopped) return cannotDo("send", "interrupted");
+    if (done.outcome == station::Outcome::LineError)
+        return cannotDo("send", "line lost: " + done.detail);
     return status;
 }
 

@@ -13,10 +13,14 @@ namespace cli {
 namespace {
 
 // Takes a snapshot of the camera the arguments name; kSuccess or kVerdict with `out`
-// whole, kCannotDo (reason on stderr) without.
-int takeSnapshot(std::string_view subcommand, const Args &args, snapshot::Snapshot &out) {
+// whole, kCannotDo (reason on stderr) without. `noiseBytes`: what the line threw away.
+int takeSnapshot(std::string_view subcommand, const Args &args, snapshot::Snapshot &out,
+                 long &noiseBytes) {
     Results results;
-    const int status = askOnLine(subcommand, args, station::allInquiries(), {}, results);
+    noiseBytes = 0;
+    const int status = askOnLine(
+        subcommand, args, station::allInquiries(),
+        [&](const station::InquiryResult &, long noise) { noiseBytes += noise; }, results);
     if (status == kCannotDo) return status;
     if (!snapshot::build(args.camera, results, out))
         return cannotDo(subcommand, "the snapshot is incomplete");
@@ -50,11 +54,14 @@ void printComparison(const snapshot::Comparison &c, const Args &args) {
 int runSnapshot(const Args &args) {
     if (args.out.empty()) return cannotDo("snapshot", "give --out FILE");
     snapshot::Snapshot s;
-    const int status = takeSnapshot("snapshot", args, s);
+    long noiseBytes = 0;
+    const int status = takeSnapshot("snapshot", args, s, noiseBytes);
     if (status == kCannotDo) return status;
     std::string error;
     if (!snapshot::writeFile(args.out, s, error))
         return cannotDo("snapshot", "cannot write " + args.out + ": " + error);
+    if (args.json)
+        JsonLine().number("camera", args.camera).number("noise_bytes", noiseBytes).print();
     return status;
 }
 
@@ -68,7 +75,8 @@ int runCompare(const Args &args) {
     if (!args.snapshot.empty()) {
         if (!snapshot::readFile(args.snapshot, actual, error))
             return cannotDo("compare", "cannot read snapshot " + args.snapshot + ": " + error);
-    } else if (takeSnapshot("compare", args, actual) == kCannotDo) {
+    } else if (long noiseBytes = 0;
+               takeSnapshot("compare", args, actual, noiseBytes) == kCannotDo) {
         return kCannotDo;
     }
     const snapshot::Comparison comparison = snapshot::compare(golden, actual);

@@ -1,5 +1,7 @@
 #include "feed/feed.h"
 
+#include <string>
+
 namespace feed {
 
 const char *kindName(Kind kind) {
@@ -20,10 +22,18 @@ const char *kindName(Kind kind) {
             return "error";
         case Kind::Notice:
             return "notice";
+        case Kind::Noise:
+            return "noise";
         case Kind::Other:
             break;
     }
     return "other";
+}
+
+void appendNoiseText(std::string &out, std::size_t count) {
+    out += "noise: ";
+    out += std::to_string(count);
+    out += count == 1 ? " byte thrown away" : " bytes thrown away";
 }
 
 }  // namespace feed

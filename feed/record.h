@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "visca/decoder.h"
@@ -24,9 +25,17 @@ enum class Kind : std::uint8_t {
     // connection lost and made again. No bytes; the text in `decoded`. Published on the
     // feed's notice channel only, so subscribers of messages never see one.
     Notice,
+    // Bytes a link's framer threw away: stray bytes before or between messages, the start of
+    // a message a reply header cut short, what a too long message lost. The bytes are the
+    // ones thrown away (at most 16 a record, in the order they came); published, as notices
+    // are, on the notice channel only.
+    Noise,
 };
-inline constexpr int kKindCount = 9;
-const char *kindName(Kind kind);  // "command", "inquiry", ..., "other", "notice"
+inline constexpr int kKindCount = 10;
+const char *kindName(Kind kind);  // "command", "inquiry", ..., "other", "notice", "noise"
+
+// The meaning of a noise record of `count` bytes: "noise: 3 bytes thrown away".
+void appendNoiseText(std::string &out, std::size_t count);
 
 struct Record {
     std::int64_t timeUs = 0;  // microseconds since the Unix epoch, when the bytes crossed

@@ -65,7 +65,7 @@ std::int64_t Tap::stamp(std::int64_t timeUs) {
 
 visca::Framer &Tap::framer(int link) {
     if (lastFramer_ == nullptr || link != lastLink_) {
-        lastFramer_ = &framers_[link];
+        lastFramer_ = &framers_.try_emplace(link, visca::Direction::FromCamera).first->second;
         lastLink_ = link;
     }
     return *lastFramer_;
@@ -143,12 +143,41 @@ void Tap::sent(int link, std::span<const std::uint8_t> bytes, std::int64_t timeU
     sentMessage(link, rest, timeUs);  // no FF at its end: decodes to "not a message"
 }
 
+void Tap::publishNoise(int link, std::int64_t timeUs) {
+    const std::span<const std::uint8_t> noise(noise_);
+    for (std::size_t at = 0; at < noise.size(); at += visca::kMaxMessageBytes) {
+        Record record;
+        record.timeUs = timeUs;
+        record.direction = visca::Direction::FromCamera;
+        record.link = link;
+        record.kind = Kind::Noise;
+        record.bytes = noise.subspan(at, std::min(visca::kMaxMessageBytes, noise.size() - at));
+        std::string &text = decoded_.text;
+        text.clear();
+        appendNoiseText(text, record.bytes.size());
+        record.decoded = text;
+        messages_.notices.publish(record);
+    }
+    noise_.clear();
+}
+
+void Tap::frame(int link, std::span<const std::uint8_t> bytes, std::int64_t timeUs) {
+    framer(link).feed(
+        bytes,
+        [&](const visca::Message &message) {
+            if (!noise_.empty()) publishNoise(link, timeUs);
+            publish(link, visca::Direction::FromCamera, message, timeUs);
+        },
+        [&](std::span<const std::uint8_t> noise) {
+            noise_.insert(noise_.end(), noise.begin(), noise.end());
+        });
+    if (!noise_.empty()) publishNoise(link, timeUs);
+}
+
 void Tap::received(int link, std::span<const std::uint8_t> bytes, std::int64_t timeUs) {
     timeUs = stamp(timeUs);
     lines_.publish({LineEvent::What::Read, timeUs, link, bytes});
-    framer(link).feed(bytes, [&](const visca::Message &message) {
-        publish(link, visca::Direction::FromCamera, message, timeUs);
-    });
+    frame(link, bytes, timeUs);
 }
 
 void Tap::received(int link, std::span<const std::uint8_t> bytes,
@@ -175,12 +204,7 @@ void Tap::traced(int link, const char *title, TraceLayout layout,
 }
 
 void Tap::discarded(int link, std::span<const std::uint8_t> bytes, std::int64_t timeUs) {
-    if (!bytes.empty()) {
-        timeUs = stamp(timeUs);
-        framer(link).feed(bytes, [&](const visca::Message &message) {
-            publish(link, visca::Direction::FromCamera, message, timeUs);
-        });
-    }
+    if (!bytes.empty()) frame(link, bytes, stamp(timeUs));
     framer(link).clear();
 }
 

@@ -3,20 +3,25 @@
 // socket, bytes, decoded text, the inquiry an answer answers) on the feed, and the reads
 // and the senders' traces go as they are to the message log's events (feed/line.h).
 //
-// Reads arrive in any split: each link has a framer that keeps a message begun until its
-// FF comes, drops bytes outside messages and counts them, and hands on a message longer
-// than 16 bytes with its start, marked too long. One decoder serves every link; it keeps
-// per link and camera the inquiries asked and not yet answered, so an answer decodes by
-// what was asked. Time stamps never go back, even when the clock does.
+// Reads arrive in any split: each link has a framer of replies that keeps a message begun
+// until its FF comes, starts again at a reply header inside an unknown message, throws away
+// and counts the bytes that make no message, and hands on a message longer than 16 bytes
+// with its start, marked too long. The bytes thrown away go on the feed's notice channel as
+// records of kind Noise (at most 16 bytes each), in their place among the read's messages.
+// One decoder serves every link; it keeps per link and camera the inquiries asked and not
+// yet answered, so an answer decodes by what was asked. Time stamps never go back, even
+// when the clock does.
 //
 //   feed::Tap tap(feed, lines);
 //   tap.sent(1, {0x81, 0x09, 0x04, 0x00, 0xFF}, now);  // inquiry record: "Power inquiry"
 //   tap.received(1, {0x90, 0x50}, now);                 // a read event; no record yet
 //   tap.received(1, {0x02, 0xFF}, now);                 // answer record: "Power: on"
+//   tap.received(1, {0x13, 0x90, 0x41, 0xFF}, now);     // noise record 13, then acknowledge
 #pragma once
 #include <cstdint>
 #include <map>
 #include <span>
+#include <vector>
 
 #include "feed/feed.h"
 #include "feed/line.h"
@@ -64,7 +69,7 @@ public:
     // Everything forgotten, counts included.
     void reset();
 
-    // The link's framer counts (bytes dropped, messages too long); zero for an unseen link.
+    // The link's framer counts (bytes thrown away, messages too long); zero for an unseen link.
     visca::FramerCounts counts(int link) const;
     const visca::Decoder &decoder() const { return decoder_; }
 
@@ -73,6 +78,9 @@ private:
     visca::Framer &framer(int link);
     void publish(int link, visca::Direction direction, const visca::Message &message,
                  std::int64_t timeUs);
+    // The read's bytes through the link's framer: its messages and its noise, in order.
+    void frame(int link, std::span<const std::uint8_t> bytes, std::int64_t timeUs);
+    void publishNoise(int link, std::int64_t timeUs);
     void sentMessage(int link, std::span<const std::uint8_t> bytes, std::int64_t timeUs);
     void cutShort(int link, std::span<const std::uint8_t> bytes, std::size_t meant,
                   std::int64_t timeUs);
@@ -83,7 +91,8 @@ private:
     int lastLink_ = 0;
     visca::Framer *lastFramer_ = nullptr;
     visca::Decoder decoder_;
-    visca::Decoded decoded_;  // its text is reused: decoding allocates only to grow it
+    visca::Decoded decoded_;           // its text is reused: decoding allocates only to grow it
+    std::vector<std::uint8_t> noise_;  // thrown away since the last record, at most a read
     std::int64_t lastTimeUs_ = 0;
 };
 

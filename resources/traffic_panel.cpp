@@ -30,7 +30,7 @@ constexpr RingItem kDirections[] = {
 constexpr RingItem kKinds[] = {
     {"All kinds", kTrafficAll}, {"Commands", 0}, {"Inquiries", 1}, {"Address set", 2},
     {"Acknowledges", 3}, {"Completions", 4}, {"Answers", 5}, {"Errors", 6}, {"Other", 7},
-    {"Link notices", 8},
+    {"Link notices", 8}, {"Noise", 9},
 };
 
 const ControlDesc kControls[] = {

@@ -16,7 +16,7 @@ namespace {
 // The table's columns beside camera and verdict: fields of the run's report, by name.
 constexpr const char *kTableFields[] = {
     "sent", "ack in time", "completed", "time-outs", "errors", "wrong address", "missing ack",
-    "garbage", "moves unconfirmed", "ack median ms", "ack p99 ms", "ack max ms",
+    "garbage", "link noise bytes", "moves unconfirmed", "ack median ms", "ack p99 ms", "ack max ms",
     "completion median ms", "completion p99 ms", "failures",
 };
 struct Verdict { CaseOutcome outcome; const char *word; const char *colour; };

@@ -78,6 +78,7 @@ Case caseOf(const Tally &tally, const RunInfo &info) {
                 {"wrong address", count(n.wrongAddress)},
                 {"missing ack", count(n.missingAck)},
                 {"garbage", count(n.garbage)},
+                {"link noise bytes", count(n.noiseBytes)},
                 {"moves confirmed", count(n.movesConfirmed)},
                 {"moves unconfirmed", count(n.movesUnconfirmed)}};
     latencyFields(c.fields, "ack", tally.ackLatency());

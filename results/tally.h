@@ -106,6 +106,9 @@ struct Counters {
     std::int64_t movesConfirmed = 0;
     std::int64_t movesUnconfirmed = 0;
     std::map<int, std::int64_t> errorsByCode;  // error code (02, 03, 41, ...) -> count
+    // Bytes thrown away as noise on the camera's link during the run (all its cameras share
+    // them); told in the reports, not kept by the store.
+    std::int64_t noiseBytes = 0;
 };
 
 class Tally {
@@ -189,6 +192,9 @@ public:
     void unidentified(std::int64_t nowUs);
     // The run reached its end: a camera sent commands that acknowledged none fails.
     void runEnded(std::int64_t nowUs);
+    void noise(std::size_t bytes) {
+        state_.counters.noiseBytes += static_cast<std::int64_t>(bytes);
+    }
 
     const Unit &unit() const;
     const VerdictRules &rules() const;
@@ -203,7 +209,7 @@ public:
     std::int64_t failureCount() const;
     const std::vector<Minute> &minutes() const;        // the plots' points
     const std::vector<Minute> &recentMinutes() const;  // minute by minute, the newest
-    const State &state() const;  // minutes' last point brought up to date
+    const State &state() const;                        // minutes' last point brought up to date
 
 private:
     void atMinute(std::int64_t nowUs);

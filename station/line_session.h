@@ -59,11 +59,15 @@ public:
     // The decoder's text of a frame sent ("Power inquiry").
     std::string describeSent(std::span<const std::uint8_t> frame);
 
+    // Bytes read and thrown away as noise since the line was made: stray bytes around the
+    // replies, the start of a message a reply header cut short.
+    std::uint64_t noiseBytes() const { return framer_.counts().droppedBytes; }
+
 private:
     void readable();
 
     std::unique_ptr<platform::Transport> transport_;
-    visca::Framer framer_;
+    visca::Framer framer_{visca::Direction::FromCamera};
     visca::Decoder decoder_;
     visca::Decoded decoded_;
     PendingExchange pending_;

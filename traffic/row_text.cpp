@@ -77,6 +77,11 @@ void TimeText::append(std::string &out, std::int64_t timeUs, Style style) {
 
 const std::string &RowText::meaning(const Row &row) {
     if (row.text != nullptr) return *row.text;
+    if (row.kind == feed::Kind::Noise) {
+        decoded_.text.clear();
+        feed::appendNoiseText(decoded_.text, row.bytes.size());
+        return decoded_.text;
+    }
     visca::PendingInquiries &pending = decoder_.pending();
     pending.clear();
     const bool answer = row.direction == visca::Direction::FromCamera && !row.bytes.empty();

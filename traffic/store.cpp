@@ -54,11 +54,12 @@ std::uint8_t Store::linkIndex(int link) {
     return static_cast<std::uint8_t>(links_.size() - 1);
 }
 
-// Messages of a known kind read back from their bytes alone; a message of kind "other" may
-// carry a text of the publisher's own (a write cut short), which is then kept, as is every
-// notice's.
+// Messages of a known kind read back from their bytes alone, as does noise (its text is its
+// count); a message of kind "other" may carry a text of the publisher's own (a write cut
+// short), which is then kept, as is every notice's.
 bool Store::bytesTellTheText(const feed::Record &record) {
     if (record.kind == feed::Kind::Notice) return false;
+    if (record.kind == feed::Kind::Noise) return true;
     if (record.kind != feed::Kind::Other || record.overlong) return true;
     checker_.pending().clear();
     checker_.decode(record.link, record.direction, record.bytes, checked_);

@@ -24,8 +24,6 @@
 
 namespace visca {
 
-enum class Direction : std::uint8_t { ToCamera, FromCamera };
-
 struct Decoded {
     int camera = 0;                        // 1..7; 0 for the broadcasts and what names no camera
     bool known = false;                    // false when the text is a fallback

@@ -26,9 +26,17 @@ constexpr std::uint8_t replyHeader(int camera) {
     return static_cast<std::uint8_t>(0x80 + 16 * camera);
 }
 
+// Which way a message goes: to a camera (commands, inquiries) or from one (replies).
+enum class Direction : std::uint8_t { ToCamera, FromCamera };
+
 // A byte that may open a message: the top bit set, and not the terminator.
 constexpr bool isHeader(std::uint8_t byte) {
     return (byte & 0x80) != 0 && byte != kTerminator;
+}
+
+// A header a camera's reply opens with: y0 (y = 9..F) or the broadcast 88.
+constexpr bool isReplyHeader(std::uint8_t byte) {
+    return byte == kBroadcastHeader || (byte >= 0x90 && (byte & 0x0F) == 0);
 }
 
 // The camera a reply header names (y0 -> x), 0 for the broadcast replies (88).

@@ -30,9 +30,19 @@ std::string hexOf(std::span<const std::uint8_t> bytes) {
 }
 
 Recorder::Recorder() {
-    feed.subscribe([this](const feed::Record &r) {
-        records.push_back({r.timeUs, r.direction, r.link, r.camera, r.kind, r.socket, r.overlong,
-                           hexOf(r.bytes), std::string(r.decoded), r.inquiry});
+    const auto keep = [](const feed::Record &r) {
+        return Kept{r.timeUs,   r.direction,    r.link,
+                    r.camera,   r.kind,         r.socket,
+                    r.overlong, hexOf(r.bytes), std::string(r.decoded),
+                    r.inquiry};
+    };
+    feed.subscribe([this, keep](const feed::Record &r) {
+        records.push_back(keep(r));
+        both.push_back(records.back());
+    });
+    feed.notices.subscribe([this, keep](const feed::Record &r) {
+        notices.push_back(keep(r));
+        both.push_back(notices.back());
     });
     lines.subscribe([this](const feed::LineEvent &e) {
         events.push_back(

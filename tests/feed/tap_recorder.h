@@ -46,6 +46,8 @@ struct Recorder {
     feed::Lines lines;
     feed::Tap tap{feed, lines};
     std::vector<Kept> records;
+    std::vector<Kept> notices;  // the notice channel: notices and noise
+    std::vector<Kept> both;     // messages and notices, in the order they came
     std::vector<KeptLine> events;
 };
 

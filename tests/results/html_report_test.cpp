@@ -168,6 +168,22 @@ INSTANTIATE_TEST_SUITE_P(States, RunEnd, ::testing::Values(
     [](const auto &info) { return std::string(info.param.name); });
 // clang-format on
 
+TEST(RunReport, EachCameraTellsTheNoiseOfItsLinkInTheCaseAndTheTable) {
+    results::StoredRun run = sampleStoredRun();
+    run.cameras[1].noise(3);
+    run.cameras[1].noise(16);
+    const results::Suite suite = results::suiteOf(run);
+    std::map<std::string, std::string> noisy(suite.cases[1].fields.begin(),
+                                             suite.cases[1].fields.end());
+    std::map<std::string, std::string> quiet(suite.cases[0].fields.begin(),
+                                             suite.cases[0].fields.end());
+    EXPECT_EQ(noisy["link noise bytes"], "19");
+    EXPECT_EQ(quiet["link noise bytes"], "0");
+    const std::string html = results::htmlReport(run);
+    EXPECT_NE(html.find("<th>link noise bytes</th>"), std::string::npos);
+    EXPECT_NE(html.find("<td>19</td>"), std::string::npos) << html;
+}
+
 struct ClockCase {
     std::int64_t us;
     bool ms;

@@ -211,3 +211,30 @@ TEST(TrafficStore, ANoticeKeepsItsTextAndLinkWithoutBytes) {
     EXPECT_EQ(rowText.meaning(row), text);
     EXPECT_EQ(store.row(0).kind, feed::Kind::Inquiry);
 }
+
+// Noise rows keep their bytes and no text: the count their meaning tells is the bytes'.
+TEST(TrafficStore, ANoiseRowKeepsItsBytesAndTellsTheirCount) {
+    traffic::Store store;
+    feed::Record noise;
+    noise.timeUs = 7;
+    noise.direction = visca::Direction::FromCamera;
+    noise.link = 2;
+    noise.kind = feed::Kind::Noise;
+    const std::vector<std::uint8_t> bytes = {0x83, 0x99, 0x50};
+    noise.bytes = bytes;
+    std::string text;
+    feed::appendNoiseText(text, bytes.size());
+    noise.decoded = text;
+    store.append(noise);
+    const traffic::Row row = store.row(0);
+    EXPECT_EQ(row.kind, feed::Kind::Noise);
+    EXPECT_EQ(row.link, 2);
+    EXPECT_EQ(row.text, nullptr);
+    EXPECT_EQ(std::vector<std::uint8_t>(row.bytes.begin(), row.bytes.end()), bytes);
+    traffic::RowText rowText;
+    EXPECT_EQ(rowText.meaning(row), "noise: 3 bytes thrown away");
+    std::string hex;
+    rowText.appendHex(hex, row);
+    EXPECT_EQ(hex, "83 99 50");
+    EXPECT_STREQ(feed::kindName(row.kind), "noise");
+}

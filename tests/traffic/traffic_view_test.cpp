@@ -108,6 +108,23 @@ TEST_F(TrafficViewTest, FramesOnTheLineShowWithTheTextTheFeedGaveThem) {
     EXPECT_EQ(trafficView()->rows.rowTone(4), platform::RowTone::Alert);
 }
 
+TEST_F(TrafficViewTest, StrayBytesBeforeAReplyShowAsANoiseRowWithTheirBytes) {
+    connect();
+    const int raw = panel(PANEL_RAW);
+    SetCtrlVal(raw, RAW_TEXT, "81 01 04 07 02 FF");
+    commit(raw, RAW_SEND);
+    EXPECT_EQ(sent(6), support::hex("81 01 04 07 02 FF"));
+    reply(support::hex("83 99 50 90 41 FF"));
+    ASSERT_TRUE(waitFor([&] { return rowsShown() == 3; }, 5000)) << rowsShown() << " rows";
+    const QString noise = table()->rowText(1);
+    EXPECT_NE(noise.indexOf(QStringLiteral("noise")), -1) << noise.toStdString();
+    EXPECT_NE(noise.indexOf(QStringLiteral("83 99 50")), -1) << noise.toStdString();
+    EXPECT_TRUE(noise.endsWith(QStringLiteral("Meaning: noise: 3 bytes thrown away")))
+        << noise.toStdString();
+    EXPECT_EQ(trafficView()->rows.rowTone(1), platform::RowTone::Warning);
+    EXPECT_NE(table()->rowText(2).indexOf(QStringLiteral("Acknowledge, socket 1")), -1);
+}
+
 TEST_F(TrafficViewTest, FollowsTheEndUntilTheOperatorScrollsUpAndAgainAtTheBottom) {
     publishSessions(20);
     ASSERT_GT(rowsShown(), static_cast<std::size_t>(table()->visibleRowCount()));

@@ -189,11 +189,9 @@ void Tap::received(int link, std::span<const std::uint8_t> bytes,
     std::size_t at = 0;
     for (std::size_t i = 0; i < runs.size() && at < bytes.size(); ++i) {
         const bool last = i + 1 == runs.size();
-        const std::size_t count = last ? bytes.size() - at : std::min(runs[i].count, bytes.size() - at);
-        const std::int64_t timeUs = std::max(before, runs[i].timeUs);
-        framer(link).feed(bytes.subspan(at, count), [&](const visca::Message &message) {
-            publish(link, visca::Direction::FromCamera, message, timeUs);
-        });
+        const std::size_t count =
+            last ? bytes.size() - at : std::min(runs[i].count, bytes.size() - at);
+        frame(link, bytes.subspan(at, count), std::max(before, runs[i].timeUs));
         at += count;
     }
 }

@@ -6,7 +6,7 @@ namespace burnin {
 
 namespace {
 
-constexpr std::int64_t kEveryUs = 1'000'000;       // of the run's clock
+constexpr std::int64_t kEveryUs = 1'000'000;          // of the run's clock
 constexpr std::int64_t kAtLeastEveryUs = 60'000'000;  // of the run's clock, whatever the wall's
 constexpr auto kEveryWall = std::chrono::seconds(1);
 

@@ -41,8 +41,8 @@ void showStoreWarning(const std::string &text) {
 
 void watchRecorder(results::Recorder &recorder) {
     QObject::connect(&recorder, &results::Recorder::warning, qApp, [](const QString &why) {
-        const std::string text = "Results store " + shownResultsLocation() + ": " +
-                                 why.toStdString();
+        const std::string text =
+            "Results store " + shownResultsLocation() + ": " + why.toStdString();
         showStoreWarning(text);
         ShowMessage("\n%s\n", text.c_str());
     });
@@ -87,7 +87,9 @@ void closeRecorder() {
 std::string shownResultsLocation() {
     const std::string location = resultsLocation();
     if (!location.starts_with("postgres")) return location;
-    return QUrl(QString::fromStdString(location)).toDisplayString(QUrl::RemovePassword).toStdString();
+    return QUrl(QString::fromStdString(location))
+        .toDisplayString(QUrl::RemovePassword)
+        .toStdString();
 }
 
 std::string resultsProblem() {

@@ -77,9 +77,9 @@ public:
             line_.poll();
             if (duringWait) duringWait();
         };
-        return burnin::awaitReply(budget, {line_.collector(), wanted, poll,
-                                           [this] { line_.pause(burnin::kPollPause); },
-                                           [this] { return !stopping_ && line_.lost().empty(); }});
+        return burnin::awaitReply(
+            budget, {line_.collector(), wanted, poll, [this] { line_.pause(burnin::kPollPause); },
+                     [this] { return !stopping_ && line_.lost().empty(); }});
     }
 
     // The device check: the cameras counted, 0 when none answered plausibly.

@@ -126,9 +126,8 @@ void Store::setPageLimitForTesting(int pages) {
 // minutes kept for a late write (`unwritten`), then the tally's newest minutes one by one.
 // Minutes older than both that were never written (a store away for longer than the recorder
 // keeps minutes) are written as the wider points the tally holds for them.
-static bool saveMinutes(Store::Connection &c, std::int64_t runId, int position,
-                        const Tally &tally, const std::vector<Tally::Minute> &unwritten,
-                        std::int64_t &mark) {
+static bool saveMinutes(Store::Connection &c, std::int64_t runId, int position, const Tally &tally,
+                        const std::vector<Tally::Minute> &unwritten, std::int64_t &mark) {
     const auto &recent = tally.recentMinutes();
     const std::int64_t firstRecent = recent.empty() ? INT64_MAX : recent.front().startUs;
     const std::int64_t firstKept =

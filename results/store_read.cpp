@@ -177,8 +177,9 @@ std::vector<RunInfo> Store::markInterrupted() {
     std::vector<RunInfo> marked;
     for (std::size_t i = 0; i < interrupted.size(); ++i) {
         QSqlQuery update(c.db);
-        update.prepare(QStringLiteral("UPDATE runs SET state = ? WHERE id = ? AND saved_at = ? "
-                                      "AND state IN ('running', 'paused')"));
+        update.prepare(
+            QStringLiteral("UPDATE runs SET state = ? WHERE id = ? AND saved_at = ? "
+                           "AND state IN ('running', 'paused')"));
         update.addBindValue(QString::fromLatin1(runStateName(RunState::Interrupted)));
         update.addBindValue(QVariant::fromValue<qlonglong>(interrupted[i].id));
         update.addBindValue(QVariant::fromValue<qlonglong>(heartbeats[i]));

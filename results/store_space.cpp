@@ -16,8 +16,7 @@ std::string sizeText(std::uint64_t bytes) {
     if (bytes >= kMaxMargin)
         std::snprintf(text, sizeof text, "%.1f GB", static_cast<double>(bytes) / kMaxMargin);
     else
-        std::snprintf(text, sizeof text, "%llu MB",
-                      static_cast<unsigned long long>(bytes >> 20));
+        std::snprintf(text, sizeof text, "%llu MB", static_cast<unsigned long long>(bytes >> 20));
     return text;
 }
 

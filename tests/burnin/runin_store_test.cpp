@@ -1,7 +1,7 @@
 // Recorded runs in the results store: every run is there with its cameras' tallies, and a
 // run that a program which is gone left running is shown at the next start and resumed.
-#include <QSqlDatabase>
 #include <QDir>
+#include <QSqlDatabase>
 #include <QSqlQuery>
 #include <memory>
 

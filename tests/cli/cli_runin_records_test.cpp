@@ -18,9 +18,9 @@ using clitest::runCli;
 namespace {
 
 // Columns that tell which run and when on the wall clock, not what was recorded.
-const QStringList kNotRecords = {QStringLiteral("id"),   QStringLiteral("run_id"),
+const QStringList kNotRecords = {QStringLiteral("id"),      QStringLiteral("run_id"),
                                  QStringLiteral("started"), QStringLiteral("ended"),
-                                 QStringLiteral("host"), QStringLiteral("pid"),
+                                 QStringLiteral("host"),    QStringLiteral("pid"),
                                  QStringLiteral("saved_at")};
 
 // Every row of every table of an SQLite store, one line a row, the columns above left out.
@@ -33,8 +33,8 @@ std::string storeDump(const QString &path) {
         if (!db.open()) return "cannot open " + path.toStdString();
         for (const char *table : {"runs", "cameras", "failures", "minutes", "steps"}) {
             QSqlQuery query(db);
-            if (!query.exec(QStringLiteral("SELECT * FROM %1 ORDER BY 1, 2, 3")
-                                .arg(QLatin1String(table))))
+            if (!query.exec(
+                    QStringLiteral("SELECT * FROM %1 ORDER BY 1, 2, 3").arg(QLatin1String(table))))
                 return "cannot read " + std::string(table);
             while (query.next()) {
                 const QSqlRecord record = query.record();
@@ -69,7 +69,8 @@ std::int64_t sumOf(const QString &path, const char *sql) {
 // The run's clock as the store holds it, -1 while the store holds no run.
 double storedElapsed(const QString &path) {
     results::Store store(path.toStdString());
-    const std::vector<results::RunInfo> runs = store.ok() ? store.listRuns() : std::vector<results::RunInfo>{};
+    const std::vector<results::RunInfo> runs =
+        store.ok() ? store.listRuns() : std::vector<results::RunInfo>{};
     return runs.empty() ? -1 : runs.front().elapsedSeconds;
 }
 
@@ -94,8 +95,9 @@ TEST_F(CliRunInRecords, ThreeVirtualRunsOfOneChainFaultsAndSeedStoreTheSameRows)
                   sumOf(file(store), "SELECT SUM(sent) FROM cameras"))
             << store;
         // Each camera's minutes one by one, from the first to its last, none missing.
-        EXPECT_EQ(sumOf(file(store), "SELECT SUM(missing) FROM (SELECT MAX(start_us) / 60000000 + "
-                                     "1 - COUNT(*) AS missing FROM minutes GROUP BY position)"),
+        EXPECT_EQ(sumOf(file(store),
+                        "SELECT SUM(missing) FROM (SELECT MAX(start_us) / 60000000 + "
+                        "1 - COUNT(*) AS missing FROM minutes GROUP BY position)"),
                   0)
             << store;
         EXPECT_GE(sumOf(file(store), "SELECT COUNT(*) FROM minutes"), 3 * 6 * 60) << store;
@@ -120,9 +122,9 @@ TEST_F(CliRunInRecords, AStoreThatCannotBeWrittenEndsTheRunWithStatusTwoAndSaysS
         db.setDatabaseName(file("refusing.sqlite"));
         ASSERT_TRUE(db.open());
         QSqlQuery refuse(db);
-        ASSERT_TRUE(refuse.exec(QStringLiteral(
-            "CREATE TRIGGER refuse BEFORE INSERT ON runs BEGIN SELECT RAISE(ABORT, "
-            "'refused by the test'); END")));
+        ASSERT_TRUE(refuse.exec(
+            QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON runs BEGIN SELECT RAISE(ABORT, "
+                           "'refused by the test'); END")));
     }
     QSqlDatabase::removeDatabase(name);
     const auto run = runCli({"run-in", "--simulate", "2", "--virtual-time", "--cycles", "1",
@@ -140,8 +142,8 @@ TEST_F(CliRunInRecords, TheStoreFollowsTheRunsClockDuringALongWaitForASilentCame
     ASSERT_FALSE(sim.device().empty());
     std::set<long> seconds;  // whole seconds of the run's clock the store was seen at
     const auto run = clitest::interruptWhen(
-        {"run-in", "--port", QString::fromStdString(sim.device()), "--duration", "72h",
-         "--results", file("results.sqlite")},
+        {"run-in", "--port", QString::fromStdString(sim.device()), "--duration", "72h", "--results",
+         file("results.sqlite")},
         [&] {
             for (int look = 0; look < 600 && seconds.size() < 4; ++look, QThread::msleep(50)) {
                 const double elapsed = storedElapsed(file("results.sqlite"));

@@ -52,7 +52,8 @@ TEST_P(OtherStationsRun, IsJudgedGoneByItsHeartbeatOnTheStoresClockOnly) {
     results::Store store(place.location());
     ASSERT_TRUE(store.ok()) << store.error();
     EXPECT_EQ(store.markInterrupted().size(), c.interrupted ? 1u : 0u);
-    EXPECT_EQ(store.loadRun(id)->info.state, c.interrupted ? RunState::Interrupted : RunState::Running);
+    EXPECT_EQ(store.loadRun(id)->info.state,
+              c.interrupted ? RunState::Interrupted : RunState::Running);
 }
 
 // clang-format off

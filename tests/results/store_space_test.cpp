@@ -62,7 +62,8 @@ TEST_P(LowDisk, StopsWritingWithAWarningAndWritesEverythingWhenThereIsRoomAgain)
     EXPECT_FALSE(recorder.flush(1500));
     {
         results::Store store(location);
-        EXPECT_EQ(store.loadRun(id)->cameras[0].counters().sent, sampleCameras(1)[0].counters().sent)
+        EXPECT_EQ(store.loadRun(id)->cameras[0].counters().sent,
+                  sampleCameras(1)[0].counters().sent)
             << "nothing written while the disk is low";
     }
 

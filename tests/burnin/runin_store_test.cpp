@@ -10,6 +10,7 @@
 #include "burnin/runin_control.h"
 #include "burnin/runin_recording.h"
 #include "burnin/virtual_chain.h"
+#include "platform/row_table.h"
 #include "platform/ui.h"
 #include "resources/panel_ids.h"
 #include "resources/runin_panel.h"
@@ -99,6 +100,13 @@ TEST_F(RunInStore, RunLeftRunningByAGoneProgramIsShownAndResumed) {
     EXPECT_EQ(runs[0].cycles, 4);
 }
 
+// The line under the Run-in tab's results table.
+std::string resultsStatus(int panel) {
+    platform::ControlRec *c = platform::UiRegistry::instance().control(panel, RUNIN_RESULTS);
+    auto *pane = c ? qobject_cast<platform::TablePane *>(c->widget.data()) : nullptr;
+    return pane ? pane->status()->text().toStdString() : "";
+}
+
 // A store that cannot be opened (here a folder not there yet) is said in red in the status bar
 // and in the log while the run goes on; once the folder is there, the store gets the whole run.
 TEST_F(RunInStore, AStoreThatCannotBeOpenedIsSaidInRedAndWrittenOnceItCanBe) {
@@ -112,6 +120,9 @@ TEST_F(RunInStore, AStoreThatCannotBeOpenedIsSaidInRedAndWrittenOnceItCanBe) {
     EXPECT_NE(warning.find(location), std::string::npos) << warning;
     EXPECT_NE(warning.find("cannot open"), std::string::npos) << warning;
     EXPECT_NE(log().find(warning), std::string::npos) << "the warning is in the log too";
+    RunIn_RunSettings(runIn_, RUNIN_END, EVENT_COMMIT, nullptr, 0, 0);  // the table refreshed
+    const std::string status = resultsStatus(runIn_);
+    EXPECT_NE(status.find(location + " -- NOT WRITTEN: "), std::string::npos) << status;
 
     ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder)));
     runToTheEnd();

@@ -122,6 +122,30 @@ void Store::setPageLimitForTesting(int pages) {
     query.exec(QStringLiteral("PRAGMA max_page_count = %1").arg(limit));
 }
 
+// A wider point of the tally for minutes the store does not hold one by one. A point that
+// begins before the last write stands for its minutes written then as well (their rows go);
+// one that reaches into the minutes written one by one leaves their counts to them.
+static bool savePoint(Store::Connection &c, std::int64_t runId, int position, Tally::Minute point,
+                      std::int64_t end, std::int64_t mark, std::int64_t firstKept,
+                      const std::vector<Tally::Minute> &unwritten,
+                      const std::vector<Tally::Minute> &recent) {
+    if (point.startUs < mark &&
+        !c.exec(QStringLiteral("DELETE FROM minutes WHERE run_id = ? AND position = ? AND "
+                               "start_us > ? AND start_us < ?"),
+                {number(runId), position, number(point.startUs), number(end)}))
+        return false;
+    for (const auto *kept : {&unwritten, &recent})
+        for (const Tally::Minute &minute : *kept) {
+            if (minute.startUs < firstKept || minute.startUs >= end) continue;
+            if (kept == &unwritten &&
+                minute.startUs >= (recent.empty() ? end : recent.front().startUs))
+                continue;  // written from the recent minutes: taken off once
+            point.sent -= minute.sent;
+            point.failures -= minute.failures;
+        }
+    return c.upsert(schema::kMinutes, minuteRow(runId, position, point));
+}
+
 // The minutes of one camera the store does not hold yet, and the minute under way again: the
 // minutes kept for a late write (`unwritten`), then the tally's newest minutes one by one.
 // Minutes older than both that were never written (a store away for longer than the recorder
@@ -134,8 +158,9 @@ static bool saveMinutes(Store::Connection &c, std::int64_t runId, int position, 
         unwritten.empty() ? firstRecent : std::min(firstRecent, unwritten.front().startUs);
     for (const Tally::Minute &point : tally.minutes()) {
         const std::int64_t end = point.startUs + point.minutes * Tally::kMinuteUs;
-        if (point.startUs < mark || end > firstKept) continue;
-        if (!c.upsert(schema::kMinutes, minuteRow(runId, position, point))) return false;
+        if (end <= mark || point.startUs >= firstKept) continue;
+        if (!savePoint(c, runId, position, point, end, mark, firstKept, unwritten, recent))
+            return false;
     }
     for (const Tally::Minute &minute : unwritten) {
         if (minute.startUs + Tally::kMinuteUs < mark || minute.startUs >= firstRecent) continue;

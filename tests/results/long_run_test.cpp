@@ -6,8 +6,8 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
-#include <optional>
 #include <numeric>
+#include <optional>
 
 #include "results/plot.h"
 #include "results/store.h"
@@ -38,8 +38,9 @@ Tally camera() {
 
 template <typename Field>
 std::int64_t sumOf(const std::vector<Tally::Minute> &points, Field field) {
-    return std::accumulate(points.begin(), points.end(), std::int64_t{0},
-                           [&](std::int64_t sum, const Tally::Minute &p) { return sum + p.*field; });
+    return std::accumulate(
+        points.begin(), points.end(), std::int64_t{0},
+        [&](std::int64_t sum, const Tally::Minute &p) { return sum + p.*field; });
 }
 
 // Points in the order of the run's clock from its start to its end, all of one width, and side
@@ -176,15 +177,16 @@ Saved saveInSteps(const std::vector<int> &steps) {
         saved.loaded = store.loadRun(7);
     }
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("rows"));
+        QSqlDatabase db =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("rows"));
         db.setDatabaseName(QString::fromStdString(location));
         EXPECT_TRUE(db.open());
         QSqlQuery q(db);
         EXPECT_TRUE(q.exec(QStringLiteral(
             "SELECT start_us, failures, sent FROM minutes WHERE run_id = 7 ORDER BY start_us")));
         while (q.next())
-            saved.rows.push_back({q.value(0).toLongLong(), q.value(1).toLongLong(),
-                                  q.value(2).toLongLong()});
+            saved.rows.push_back(
+                {q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toLongLong()});
     }
     QSqlDatabase::removeDatabase(QStringLiteral("rows"));
     return saved;
@@ -226,6 +228,17 @@ TEST(LongRun, MinutesTheTallyHoldsOnlyAsPointsAreWrittenAsThoseWithTheirCounts) 
     EXPECT_EQ(saved.rows[60 + 450].startUs, 960 * kMinute);
     expectCountsKept(saved);
     expectPointsCoverTheRun(saved.loaded->cameras[0].minutes(), 1200, false);
+}
+
+// Written at minutes that fall inside the tally's wider points, at the last write and where its
+// newest minutes begin: the points that cross those minutes keep their counts, none twice.
+TEST(LongRun, PointsAcrossTheLastWriteOrTheNewestMinutesKeepEveryCountOnce) {
+    for (const std::vector<int> &steps :
+         {std::vector<int>{61, 1200}, std::vector<int>{60, 1201}, std::vector<int>{61, 1201}}) {
+        SCOPED_TRACE(std::to_string(steps[0]) + " then " + std::to_string(steps[1]));
+        const Saved saved = saveInSteps(steps);
+        expectCountsKept(saved);
+    }
 }
 
 }  // namespace

@@ -6,8 +6,8 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
-#include <numeric>
 #include <optional>
+#include <numeric>
 
 #include "results/plot.h"
 #include "results/store.h"
@@ -38,9 +38,8 @@ Tally camera() {
 
 template <typename Field>
 std::int64_t sumOf(const std::vector<Tally::Minute> &points, Field field) {
-    return std::accumulate(
-        points.begin(), points.end(), std::int64_t{0},
-        [&](std::int64_t sum, const Tally::Minute &p) { return sum + p.*field; });
+    return std::accumulate(points.begin(), points.end(), std::int64_t{0},
+                           [&](std::int64_t sum, const Tally::Minute &p) { return sum + p.*field; });
 }
 
 // Points in the order of the run's clock from its start to its end, all of one width, and side
@@ -177,16 +176,15 @@ Saved saveInSteps(const std::vector<int> &steps) {
         saved.loaded = store.loadRun(7);
     }
     {
-        QSqlDatabase db =
-            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("rows"));
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("rows"));
         db.setDatabaseName(QString::fromStdString(location));
         EXPECT_TRUE(db.open());
         QSqlQuery q(db);
         EXPECT_TRUE(q.exec(QStringLiteral(
             "SELECT start_us, failures, sent FROM minutes WHERE run_id = 7 ORDER BY start_us")));
         while (q.next())
-            saved.rows.push_back(
-                {q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toLongLong()});
+            saved.rows.push_back({q.value(0).toLongLong(), q.value(1).toLongLong(),
+                                  q.value(2).toLongLong()});
     }
     QSqlDatabase::removeDatabase(QStringLiteral("rows"));
     return saved;

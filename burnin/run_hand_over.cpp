@@ -6,27 +6,38 @@ namespace burnin {
 
 namespace {
 
-constexpr auto kHandOverEvery = std::chrono::seconds(1);
+constexpr std::int64_t kEveryUs = 1'000'000;          // of the run's clock
+constexpr std::int64_t kAtLeastEveryUs = 60'000'000;  // of the run's clock, whatever the wall's
+constexpr auto kEveryWall = std::chrono::seconds(1);
 
 }  // namespace
 
+void RunHandOver::handedOver(const RunInRun &run) {
+    handedOverAt_ = std::chrono::steady_clock::now();
+    handedOverUs_ = run.elapsedUs();
+}
+
 void RunHandOver::start(RunInRun &run) {
     run.setStoreId(recorder_().begin(run.info(), run.tallies()));
-    handedOver_ = std::chrono::steady_clock::now();
+    handedOver(run);
 }
 
 void RunHandOver::resume(RunInRun &run) {
     results::RunInfo info = run.info();
     info.id = run.storeId();
     recorder_().resume(results::StoredRun{info, run.tallies()});
-    handedOver_ = std::chrono::steady_clock::now();
+    handedOver(run);
 }
 
 void RunHandOver::progress(RunInRun &run, bool now) {
     if (run.storeId() == 0) return;
-    const auto at = std::chrono::steady_clock::now();
-    if (!now && at - handedOver_ < kHandOverEvery) return;
-    handedOver_ = at;
+    if (!now) {
+        const std::int64_t since = run.elapsedUs() - handedOverUs_;
+        if (since < kEveryUs) return;
+        const bool wallDue = std::chrono::steady_clock::now() - handedOverAt_ >= kEveryWall;
+        if (!wallDue && since < kAtLeastEveryUs) return;
+    }
+    handedOver(run);
     results::Recorder &r = recorder_();
     r.update(run.storeId(), run.tallies());
     r.progress(run.storeId(), static_cast<double>(run.elapsedUs()) / 1e6, run.cycles());

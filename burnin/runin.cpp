@@ -15,6 +15,7 @@
 #include "burnin/run_clock.h"
 #include "burnin/runin_control.h"
 #include "burnin/runin_plan.h"
+#include "burnin/runin_recording.h"
 #include "burnin/runin_verdict.h"
 #include "platform/rs232.h"
 #include "platform/ui.h"
@@ -57,6 +58,8 @@ WaitEnd awaitReply(int budget, Pump pump, bool (*wanted)(const uint8_t *) = null
     const auto poll = [port] { pollLink(port); };
     const auto pause = [pump] {
         burnin::runClock().pause(burnin::kPollPause);
+        // A recorded run reaches the store during long waits too (at most once a second).
+        if (burnin::RunInRun *run = burnin::activeRun()) burnin::recordProgress(*run);
         if (pump == Pump::DrawAndEvents) ProcessDrawEvents();
         ProcessSystemEvents();
     };

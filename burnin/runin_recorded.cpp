@@ -101,7 +101,9 @@ void refreshResults() {
     std::string text = run ? "Run: " + stateLine(*run) : std::string("Run: none recorded yet");
     if (burnin::interruptedRunInShown())
         text += " (a program that is gone left it; Resume run goes on with it)";
-    text += "; results store " + burnin::resultsLocation();
+    text += "; results store " + burnin::shownResultsLocation();
+    if (const std::string problem = burnin::resultsProblem(); !problem.empty())
+        text += " -- NOT WRITTEN: " + problem;
     text += "\nVerdict rules: ";
     text += running ? run->rules().describe() : readSettings().rules.describe();
     SetTableStatusText(panel, RUNIN_RESULTS, text.c_str());

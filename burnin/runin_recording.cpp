@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QPointer>
+#include <QUrl>
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -9,6 +10,7 @@
 #include "app/file_places.h"
 #include "app/quelvane.h"
 #include "burnin/run_hand_over.h"
+#include "platform/ui.h"
 #include "results/recorder.h"
 
 namespace burnin {
@@ -16,6 +18,7 @@ namespace burnin {
 namespace {
 
 constexpr const char *kStoreFile = "results.sqlite";
+constexpr const char *kWarningKey = "results";
 
 struct Recording {
     std::string location;
@@ -28,6 +31,26 @@ struct Recording {
 Recording &recording() {
     static Recording r;
     return r;
+}
+
+// A store that cannot be opened or written is said in red in the main window's status bar, as
+// any other file that cannot be written, and in the message log; so is its return.
+void showStoreWarning(const std::string &text) {
+    if (mainPanel > 0) SetPanelWarningText(mainPanel, kWarningKey, text.c_str());
+}
+
+void watchRecorder(results::Recorder &recorder) {
+    QObject::connect(&recorder, &results::Recorder::warning, qApp, [](const QString &why) {
+        const std::string text =
+            "Results store " + shownResultsLocation() + ": " + why.toStdString();
+        showStoreWarning(text);
+        ShowMessage("\n%s\n", text.c_str());
+    });
+    QObject::connect(&recorder, &results::Recorder::recovered, qApp, [] {
+        showStoreWarning("");
+        ShowMessage("\nResults store %s is written again; nothing was lost\n",
+                    shownResultsLocation().c_str());
+    });
 }
 
 }  // namespace
@@ -48,6 +71,7 @@ results::Recorder &recorder() {
     Recording &r = recording();
     if (!r.recorder) {
         r.recorder = new results::Recorder(resultsLocation());
+        watchRecorder(*r.recorder);
         static bool closedAtExit = false;
         if (!closedAtExit) qAddPostRoutine(closeRecorder);
         closedAtExit = true;
@@ -57,6 +81,20 @@ results::Recorder &recorder() {
 
 void closeRecorder() {
     delete recording().recorder.data();
+    showStoreWarning("");
+}
+
+std::string shownResultsLocation() {
+    const std::string location = resultsLocation();
+    if (!location.starts_with("postgres")) return location;
+    return QUrl(QString::fromStdString(location))
+        .toDisplayString(QUrl::RemovePassword)
+        .toStdString();
+}
+
+std::string resultsProblem() {
+    const results::Recorder *r = recording().recorder.data();
+    return r ? r->lastWarning() : std::string();
 }
 
 void recordStart(RunInRun &run) {

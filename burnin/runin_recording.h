@@ -20,6 +20,10 @@ namespace burnin {
 // --results named, else "results.sqlite" beside the log file.
 void setResultsLocation(std::string location);
 std::string resultsLocation();
+// The location as it may be shown: a server's address without its password.
+std::string shownResultsLocation();
+// Why the store is not written at the moment ("" while it is, or no run was recorded yet).
+std::string resultsProblem();
 // The recorder, made at the first use; nullptr never.
 results::Recorder &recorder();
 // Closes the recorder (writing what is pending); the next use opens the location again.

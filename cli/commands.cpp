@@ -123,8 +123,9 @@ reports are written with the results so far; the exit status is then 2.
     R"(
 Exit status: 0 every camera passed; 1 a camera failed; 2 the run could not be done (bad
 usage, the port could not be opened, no camera answered the device check, a report or the
-store could not be written) or was interrupted, or the line was lost during the run (the
-results so far are then written, the run marked stopped).
+store could not be written, or the results could not all be recorded in the store: the
+verdict lines are printed all the same) or was interrupted, or the line was lost during the
+run (the results so far are then written, the run marked stopped).
 )";
 
 const std::string kProjectHelp =

@@ -9,6 +9,7 @@
 // moves the cameras of the first line, then those of the next.
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -70,10 +71,17 @@ public:
     }
     bool stopping() const { return stopping_; }
 
+    // Called at each poll of a wait: the run is handed to the store during long waits too.
+    std::function<void()> duringWait;
+
     burnin::WaitEnd await(int budget, bool (*wanted)(const std::uint8_t *) = nullptr) {
-        return burnin::awaitReply(budget, {line_.collector(), wanted, [this] { line_.poll(); },
-                                           [this] { line_.pause(burnin::kPollPause); },
-                                           [this] { return !stopping_ && line_.lost().empty(); }});
+        const auto poll = [this] {
+            line_.poll();
+            if (duringWait) duringWait();
+        };
+        return burnin::awaitReply(
+            budget, {line_.collector(), wanted, poll, [this] { line_.pause(burnin::kPollPause); },
+                     [this] { return !stopping_ && line_.lost().empty(); }});
     }
 
     // The device check: the cameras counted, 0 when none answered plausibly. A camera on
@@ -270,6 +278,20 @@ void printCameras(const burnin::RunInRun &run) {
     std::fflush(stdout);
 }
 
+// Waits until everything handed to the store is written: as long as the store takes writes
+// (the last minutes of a long virtual run take a while), ten seconds at most once it refuses
+// them, two minutes in all. False when something is left unwritten.
+bool recordedAll(results::Recorder &recorder) {
+    constexpr int kRefusedSeconds = 10, kMostSeconds = 120;
+    int refused = 0;
+    for (int waited = 0; waited < kMostSeconds; ++waited) {
+        if (recorder.flush(1000)) return true;
+        refused = recorder.writing() ? 0 : refused + 1;
+        if (refused >= kRefusedSeconds) return false;
+    }
+    return false;
+}
+
 bool writeReports(const Args &args, const burnin::RunInRun &run) {
     const std::vector<results::Suite> suites{results::suiteOf(burnin::storedRunOf(run))};
     std::string error;
@@ -320,19 +342,26 @@ int runRunIn(const Args &args) {
         handOver->start(run);
         // A camera's first failure is in the store at once, as the window records it.
         run.onFirstFailure = [&handOver, &run](int) { handOver->progress(run, true); };
+        for (RunLine &l : lines.lines)
+            l.runIn->duringWait = [&handOver, &run] { handOver->progress(run); };
     }
     runTicks(lines, run, handOver ? &*handOver : nullptr);
     const std::string lost = lines.lost();
     const bool ended = lines.stopping() || !lost.empty();
     run.finish(ended ? results::RunState::Stopped : results::RunState::Finished);
+    bool unrecorded = false;
     if (handOver) {
+        for (RunLine &l : lines.lines)
+            l.runIn->duringWait = nullptr;
         handOver->end(run);
-        if (!recorder->flush())
-            std::fprintf(stderr, "quelvane-cli run-in: the results store is not written: %s\n",
-                         recorder->lastWarning().c_str());
+        unrecorded = !recordedAll(*recorder);
     }
     printCameras(run);
     if (!writeReports(args, run)) return kCannotDo;
+    // The verdicts stand, but a run whose records are not all in the store is not a success.
+    if (unrecorded)
+        return cannotDo(kName, "the results are not all recorded in the results store (" +
+                                   recorder->lastWarning() + ")");
     if (lines.stopping()) return cannotDo(kName, "interrupted; the results so far are written");
     if (!lost.empty())
         return cannotDo(kName, "the line was lost (" + lost + "); the results so far are written");

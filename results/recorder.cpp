@@ -20,12 +20,16 @@ std::int64_t newRunId() {
     static std::int64_t last = 0;
     static std::mt19937_64 random{std::random_device{}()};
     std::lock_guard lock(mutex);
-    const std::int64_t seconds = QDateTime::currentSecsSinceEpoch();
+    const std::int64_t seconds = machineSeconds();
     std::int64_t id = (seconds << 20) | static_cast<std::int64_t>(random() & 0xFFFFF);
     if (id <= last) id = last + 1;
     last = id;
     return id;
 }
+
+// The minutes kept for a store written late, per camera: a week of them (about 0.6 MB a
+// camera); a store away longer gets the older ones as the tally's wider points.
+constexpr std::size_t kMaxUnwrittenMinutes = 7 * 24 * 60;
 
 // A run's copies: the newest handed over, the one a write reads, and one to copy the next
 // update into.
@@ -75,6 +79,23 @@ Recorder::~Recorder() {
 
 void Recorder::touch(Pending &pending) {
     ++pending.version;
+}
+
+void Recorder::keepClosedMinutes(Pending &pending, const std::vector<Tally> &cameras) {
+    pending.unwritten.resize(cameras.size());
+    pending.takenUpTo.resize(cameras.size(), 0);
+    for (std::size_t i = 0; i < cameras.size(); ++i) {
+        const auto &recent = cameras[i].recentMinutes();
+        auto &kept = pending.unwritten[i];
+        // The last minute is under way: the store gets it from the newest tally.
+        for (std::size_t m = 0; m + 1 < recent.size(); ++m) {
+            if (recent[m].startUs < pending.takenUpTo[i]) continue;
+            kept.push_back(recent[m]);
+            pending.takenUpTo[i] = recent[m].startUs + Tally::kMinuteUs;
+        }
+        if (kept.size() > kMaxUnwrittenMinutes)
+            kept.erase(kept.begin(), kept.end() - kMaxUnwrittenMinutes);
+    }
 }
 
 std::int64_t Recorder::begin(RunInfo run, std::vector<Tally> cameras) {
@@ -128,6 +149,7 @@ void Recorder::update(std::int64_t runId, const std::vector<Tally> &cameras) {
     std::lock_guard lock(mutex_);
     const auto found = runs_.find(runId);
     if (found == runs_.end()) return;
+    keepClosedMinutes(found->second, copy->cameras);
     found->second.run = std::move(copy);
     touch(found->second);
 }
@@ -205,6 +227,13 @@ void Recorder::setPageLimitForTesting(int pages) {
     wake_.notify_all();
 }
 
+void Recorder::setSpaceProbe(SpaceProbe probe) {
+    std::lock_guard lock(mutex_);
+    spaceProbe_ = std::move(probe);
+    urgent_ = true;
+    wake_.notify_all();
+}
+
 // One warning an outage: the text follows the newest reason, the signal comes once.
 void Recorder::noteFailure(const std::string &why) {
     const std::string text = "results store " + why + "; results kept in memory, trying again";
@@ -234,6 +263,7 @@ bool Recorder::writeOnce(Store &store) {
             const bool due = live && now - pending.writtenAt > kHeartbeat;
             if (pending.written == pending.version && !due) continue;
             pending.run->info = pending.info;
+            pending.run->unwrittenMinutes = pending.unwritten;
             taken.push_back(pending.run);
             versions.push_back(pending.version);
             if (pending.resumedMarks) marks_[id] = *std::exchange(pending.resumedMarks, {});
@@ -259,6 +289,11 @@ bool Recorder::writeOnce(Store &store) {
         Pending &pending = runs_.at(id);
         pending.written = versions[i];
         pending.writtenAt = std::chrono::steady_clock::now();
+        // The minutes the store now holds for good; the one under way at the write stays.
+        for (std::size_t c = 0; c < pending.unwritten.size() && c < marks[i].minutes.size(); ++c)
+            std::erase_if(pending.unwritten[c], [&](const Tally::Minute &m) {
+                return m.startUs + Tally::kMinuteUs < marks[i].minutes[c];
+            });
         // A run that has ended and is written needs no place in memory any more.
         const RunState state = pending.info.state;
         const bool over = state == RunState::Finished || state == RunState::Stopped;
@@ -285,6 +320,15 @@ void Recorder::open(std::unique_ptr<Store> &store) {
 }
 
 bool Recorder::attempt(std::unique_ptr<Store> &store) {
+    SpaceProbe probe;
+    {
+        std::lock_guard lock(mutex_);
+        probe = spaceProbe_;
+    }
+    if (const std::string why = spaceProblem(location_, probe); !why.empty()) {
+        noteFailure(why);
+        return false;
+    }
     open(store);
     const bool written = store->ok() && writeOnce(*store);
     if (written && !writing_) {

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "results/store.h"
+#include "results/store_space.h"
 
 class QThread;
 
@@ -62,6 +63,9 @@ public:
 
     // Test seam: the SQLite store may grow to `pages` pages only (0: no limit).
     void setPageLimitForTesting(int pages);
+    // How the free space of an SQLite store's disk is asked (the system's by default); the
+    // store is not written while the disk is down to its margin.
+    void setSpaceProbe(SpaceProbe probe);
 
 signals:
     void warning(const QString &text);
@@ -84,6 +88,12 @@ private:
         // A resumed run's minutes are in the store up to its newest: the first write starts
         // there (the tally holds the older ones only as wider points).
         std::optional<WriteMarks> resumedMarks;
+        // Each camera's minutes closed since the store last took them, as handed over: the
+        // tally keeps only its newest minutes one by one, so a store that is written late
+        // (away for hours, or a virtual run's hours passing between two writes) still gets
+        // every minute. `takenUpTo` is the end of the newest minute taken for each camera.
+        std::vector<std::vector<Tally::Minute>> unwritten;
+        std::vector<std::int64_t> takenUpTo;
     };
 
     void run();
@@ -94,6 +104,8 @@ private:
     bool allWritten() const;
     void noteFailure(const std::string &why);
     void touch(Pending &pending);
+    // Keeps the minutes `cameras` closed since the last hand-over; with the mutex held.
+    static void keepClosedMinutes(Pending &pending, const std::vector<Tally> &cameras);
 
     const std::string location_;
     mutable std::mutex mutex_;
@@ -106,6 +118,7 @@ private:
     bool urgent_ = false;
     std::atomic<bool> writing_{true};
     std::atomic<int> pageLimit_{0};
+    SpaceProbe spaceProbe_ = probeDiskSpace;  // under the mutex
     QThread *thread_ = nullptr;
 };
 

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QSqlError>
 #include <QSysInfo>
+#include <atomic>
 
 #include "results/store_connection.h"
 
@@ -22,9 +23,7 @@ QVariant number(std::int64_t value) {
     return QVariant::fromValue<qlonglong>(value);
 }
 
-std::int64_t nowSeconds() {
-    return QDateTime::currentSecsSinceEpoch();
-}
+std::atomic<std::int64_t> clockOffset{0};
 
 std::vector<QVariant> runRow(const RunInfo &run) {
     return {number(run.id),
@@ -38,7 +37,7 @@ std::vector<QVariant> runRow(const RunInfo &run) {
             number(run.cycles),
             QSysInfo::machineHostName(),
             number(::getpid()),
-            number(nowSeconds())};
+            number(0)};  // the heartbeat, set on the store's clock as the row is written
 }
 
 void appendLatency(std::vector<QVariant> &row, const LatencyStats &stats) {
@@ -92,6 +91,14 @@ std::vector<QVariant> stepRow(std::int64_t runId, const StepResult &s) {
 
 }  // namespace
 
+std::int64_t machineSeconds() {
+    return QDateTime::currentSecsSinceEpoch() + clockOffset.load();
+}
+
+void setMachineClockOffsetForTesting(std::int64_t seconds) {
+    clockOffset = seconds;
+}
+
 Store::Store(const std::string &location) : connection_(std::make_unique<Connection>()) {
     openConnection(*connection_, location);
 }
@@ -115,17 +122,49 @@ void Store::setPageLimitForTesting(int pages) {
     query.exec(QStringLiteral("PRAGMA max_page_count = %1").arg(limit));
 }
 
-// The minutes of one camera the store does not hold yet, and the minute under way again. The
-// tally keeps the newest minutes one by one; minutes older than those that were never written
-// (a store away for hours) are written as the wider points the tally holds for them.
-static bool saveMinutes(Store::Connection &c, std::int64_t runId, int position,
-                        const Tally &tally, std::int64_t &mark) {
+// A wider point of the tally for minutes the store does not hold one by one. A point that
+// begins before the last write stands for its minutes written then as well (their rows go);
+// one that reaches into the minutes written one by one leaves their counts to them.
+static bool savePoint(Store::Connection &c, std::int64_t runId, int position, Tally::Minute point,
+                      std::int64_t end, std::int64_t mark, std::int64_t firstKept,
+                      const std::vector<Tally::Minute> &unwritten,
+                      const std::vector<Tally::Minute> &recent) {
+    if (point.startUs < mark &&
+        !c.exec(QStringLiteral("DELETE FROM minutes WHERE run_id = ? AND position = ? AND "
+                               "start_us > ? AND start_us < ?"),
+                {number(runId), position, number(point.startUs), number(end)}))
+        return false;
+    for (const auto *kept : {&unwritten, &recent})
+        for (const Tally::Minute &minute : *kept) {
+            if (minute.startUs < firstKept || minute.startUs >= end) continue;
+            if (kept == &unwritten &&
+                minute.startUs >= (recent.empty() ? end : recent.front().startUs))
+                continue;  // written from the recent minutes: taken off once
+            point.sent -= minute.sent;
+            point.failures -= minute.failures;
+        }
+    return c.upsert(schema::kMinutes, minuteRow(runId, position, point));
+}
+
+// The minutes of one camera the store does not hold yet, and the minute under way again: the
+// minutes kept for a late write (`unwritten`), then the tally's newest minutes one by one.
+// Minutes older than both that were never written (a store away for longer than the recorder
+// keeps minutes) are written as the wider points the tally holds for them.
+static bool saveMinutes(Store::Connection &c, std::int64_t runId, int position, const Tally &tally,
+                        const std::vector<Tally::Minute> &unwritten, std::int64_t &mark) {
     const auto &recent = tally.recentMinutes();
     const std::int64_t firstRecent = recent.empty() ? INT64_MAX : recent.front().startUs;
+    const std::int64_t firstKept =
+        unwritten.empty() ? firstRecent : std::min(firstRecent, unwritten.front().startUs);
     for (const Tally::Minute &point : tally.minutes()) {
         const std::int64_t end = point.startUs + point.minutes * Tally::kMinuteUs;
-        if (point.startUs < mark || end > firstRecent) continue;
-        if (!c.upsert(schema::kMinutes, minuteRow(runId, position, point))) return false;
+        if (end <= mark || point.startUs >= firstKept) continue;
+        if (!savePoint(c, runId, position, point, end, mark, firstKept, unwritten, recent))
+            return false;
+    }
+    for (const Tally::Minute &minute : unwritten) {
+        if (minute.startUs + Tally::kMinuteUs < mark || minute.startUs >= firstRecent) continue;
+        if (!c.upsert(schema::kMinutes, minuteRow(runId, position, minute))) return false;
     }
     for (const Tally::Minute &minute : recent) {
         if (minute.startUs + Tally::kMinuteUs < mark) continue;
@@ -139,6 +178,11 @@ static bool saveMinutes(Store::Connection &c, std::int64_t runId, int position,
 // store does not hold yet, and the minute under way again.
 static bool saveRun(Store::Connection &c, const StoredRun &run, WriteMarks &marks) {
     if (!c.upsert(schema::kRuns, runRow(run.info))) return false;
+    // The run's heartbeat on the store's clock: no station's own clock, right or not, decides
+    // whether a run is still going.
+    if (!c.exec(QStringLiteral("UPDATE runs SET saved_at = %1 WHERE id = ?").arg(c.storeNowSql()),
+                {number(run.info.id)}))
+        return false;
     marks.failures.resize(run.cameras.size(), 0);
     marks.minutes.resize(run.cameras.size(), 0);
     for (std::size_t i = 0; i < run.cameras.size(); ++i) {
@@ -155,7 +199,10 @@ static bool saveRun(Store::Connection &c, const StoredRun &run, WriteMarks &mark
                 return false;
         }
         marks.failures[i] = failures.size();
-        if (!saveMinutes(c, run.info.id, position, tally, marks.minutes[i])) return false;
+        static const std::vector<Tally::Minute> kNone;
+        const auto &unwritten = i < run.unwrittenMinutes.size() ? run.unwrittenMinutes[i] : kNone;
+        if (!saveMinutes(c, run.info.id, position, tally, unwritten, marks.minutes[i]))
+            return false;
     }
     for (const StepResult &step : run.info.steps)
         if (!c.upsert(schema::kSteps, stepRow(run.info.id, step))) return false;

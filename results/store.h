@@ -65,6 +65,9 @@ struct RunInfo {
 struct StoredRun {
     RunInfo info;
     std::vector<Tally> cameras;
+    // For a write: each camera's minutes closed before the tally's recent ones that the store
+    // may not hold yet (the recorder keeps them while the store is written late).
+    std::vector<std::vector<Tally::Minute>> unwrittenMinutes = {};
 };
 
 // How much of each camera's failures and minutes a store already holds, so that a write adds
@@ -74,6 +77,12 @@ struct WriteMarks {
     // The end (µs of the run's clock) of the newest minute written; 0: none yet.
     std::vector<std::int64_t> minutes;
 };
+
+// This machine's clock in seconds since the Unix epoch, as the results read it. Only the run
+// ids are made from it: whether a run is still going is judged on the store's own clock.
+std::int64_t machineSeconds();
+// Test seam: this machine's clock runs `seconds` ahead (below 0: behind) of the true time.
+void setMachineClockOffsetForTesting(std::int64_t seconds);
 
 // One connection to a results store, used on the thread that made it (Qt SQL's rule).
 class Store {

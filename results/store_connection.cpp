@@ -119,6 +119,11 @@ bool Store::Connection::upsert(const schema::Table &table, const std::vector<QVa
     return true;
 }
 
+QString Store::Connection::storeNowSql() const {
+    return postgres ? QStringLiteral("CAST(EXTRACT(EPOCH FROM now()) AS BIGINT)")
+                    : QStringLiteral("CAST(strftime('%s', 'now') AS INTEGER)");
+}
+
 void openConnection(Store::Connection &c, const std::string &location) {
     c.postgres = namesPostgres(location);
     const QString driver = c.postgres ? QStringLiteral("QPSQL") : QStringLiteral("QSQLITE");

@@ -28,6 +28,9 @@ struct Store::Connection {
     // Runs one statement; false and `error` set when it fails.
     bool exec(const QString &sql, const std::vector<QVariant> &values = {});
     bool upsert(const schema::Table &table, const std::vector<QVariant> &row);
+    // The store's own time in seconds since the Unix epoch, as an SQL expression: the
+    // server's for PostgreSQL, SQLite's own for a file.
+    QString storeNowSql() const;
 };
 
 // Opens the connection `location` names and creates the tables (the Store's constructor).

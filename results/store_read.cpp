@@ -71,13 +71,14 @@ Tally::State stateFrom(const Row &row) {
 }
 
 // Whether the program that wrote a running run is gone: on this machine its process has
-// ended; elsewhere it has not written for a minute.
+// ended; elsewhere its heartbeat has been silent for a minute of the store's clock
+// (`silent_seconds`), whatever this machine's clock says.
 bool writerGone(const Row &row) {
     const std::int64_t pid = row.number("pid");
     const bool here = row.value("host").toString() == QSysInfo::machineHostName();
     if (here && pid == ::getpid()) return false;
     if (here && pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) return true;
-    return QDateTime::currentSecsSinceEpoch() - row.number("saved_at") > kSilentSeconds;
+    return row.number("silent_seconds") > kSilentSeconds;
 }
 
 }  // namespace
@@ -159,24 +160,32 @@ std::vector<RunInfo> Store::markInterrupted() {
     std::vector<RunInfo> interrupted;
     Connection &c = *connection_;
     QSqlQuery query(c.db);
-    if (!ok() ||
-        !query.exec(QStringLiteral("SELECT %1 FROM runs WHERE state IN ('running', 'paused')")
-                        .arg(runColumns())))
+    if (!ok() || !query.exec(QStringLiteral("SELECT %1, %2 - saved_at AS silent_seconds FROM runs "
+                                            "WHERE state IN ('running', 'paused')")
+                                 .arg(runColumns(), c.storeNowSql())))
         return interrupted;
+    std::vector<std::int64_t> heartbeats;
     while (query.next()) {
         const Row row(query);
         if (!writerGone(row)) continue;
         RunInfo run = runFrom(row);
         run.state = RunState::Interrupted;
         interrupted.push_back(run);
+        heartbeats.push_back(row.number("saved_at"));
     }
-    for (const RunInfo &run : interrupted) {
-        c.exec(QStringLiteral(
-                   "UPDATE runs SET state = ? WHERE id = ? AND state IN ('running', 'paused')"),
-               {QString::fromLatin1(runStateName(RunState::Interrupted)),
-                QVariant::fromValue<qlonglong>(run.id)});
+    // A run whose owner wrote it meanwhile is its owner's still.
+    std::vector<RunInfo> marked;
+    for (std::size_t i = 0; i < interrupted.size(); ++i) {
+        QSqlQuery update(c.db);
+        update.prepare(
+            QStringLiteral("UPDATE runs SET state = ? WHERE id = ? AND saved_at = ? "
+                           "AND state IN ('running', 'paused')"));
+        update.addBindValue(QString::fromLatin1(runStateName(RunState::Interrupted)));
+        update.addBindValue(QVariant::fromValue<qlonglong>(interrupted[i].id));
+        update.addBindValue(QVariant::fromValue<qlonglong>(heartbeats[i]));
+        if (update.exec() && update.numRowsAffected() > 0) marked.push_back(interrupted[i]);
     }
-    return interrupted;
+    return marked;
 }
 
 }  // namespace results

@@ -1,5 +1,6 @@
 // Recorded runs in the results store: every run is there with its cameras' tallies, and a
 // run that a program which is gone left running is shown at the next start and resumed.
+#include <QDir>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <memory>
@@ -9,11 +10,13 @@
 #include "burnin/runin_control.h"
 #include "burnin/runin_recording.h"
 #include "burnin/virtual_chain.h"
+#include "platform/row_table.h"
 #include "platform/ui.h"
 #include "resources/panel_ids.h"
 #include "resources/runin_panel.h"
 #include "results/recorder.h"
 #include "results/store.h"
+#include "tests/app/window_warning.h"
 #include "tests/burnin/recorded_fixture.h"
 
 namespace {
@@ -95,6 +98,42 @@ TEST_F(RunInStore, RunLeftRunningByAGoneProgramIsShownAndResumed) {
     ASSERT_EQ(runs.size(), 1u);
     EXPECT_EQ(runs[0].state, results::RunState::Finished);
     EXPECT_EQ(runs[0].cycles, 4);
+}
+
+// The line under the Run-in tab's results table.
+std::string resultsStatus(int panel) {
+    platform::ControlRec *c = platform::UiRegistry::instance().control(panel, RUNIN_RESULTS);
+    auto *pane = c ? qobject_cast<platform::TablePane *>(c->widget.data()) : nullptr;
+    return pane ? pane->status()->text().toStdString() : "";
+}
+
+// A store that cannot be opened (here a folder not there yet) is said in red in the status bar
+// and in the log while the run goes on; once the folder is there, the store gets the whole run.
+TEST_F(RunInStore, AStoreThatCannotBeOpenedIsSaidInRedAndWrittenOnceItCanBe) {
+    const std::string folder = workDir_ + "/later";
+    const std::string location = folder + "/results.sqlite";
+    burnin::setResultsLocation(location);
+    press(RUNIN_START);
+    chain_->runTicks([] { return burnin::lastRunIn()->cycles() >= 1; }, 10000);
+    ASSERT_TRUE(waitFor([] { return !support::windowWarning("results").empty(); }, 10000));
+    const std::string warning = support::windowWarning("results");
+    EXPECT_NE(warning.find(location), std::string::npos) << warning;
+    EXPECT_NE(warning.find("cannot open"), std::string::npos) << warning;
+    EXPECT_NE(log().find(warning), std::string::npos) << "the warning is in the log too";
+    RunIn_RunSettings(runIn_, RUNIN_END, EVENT_COMMIT, nullptr, 0, 0);  // the table refreshed
+    const std::string status = resultsStatus(runIn_);
+    EXPECT_NE(status.find(location + " -- NOT WRITTEN: "), std::string::npos) << status;
+
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder)));
+    runToTheEnd();
+    ASSERT_TRUE(waitFor([] { return support::windowWarning("results").empty(); }, 10000));
+    const burnin::RunInRun &run = *burnin::lastRunIn();
+    burnin::closeRecorder();
+    results::Store store(location);
+    const std::optional<results::StoredRun> stored = store.loadRun(run.storeId());
+    ASSERT_TRUE(stored) << store.error();
+    EXPECT_EQ(stored->info.state, results::RunState::Finished);
+    EXPECT_EQ(stored->cameras.at(0).counters().sent, run.tallies()[0].counters().sent);
 }
 
 }  // namespace

@@ -228,4 +228,15 @@ TEST(LongRun, MinutesTheTallyHoldsOnlyAsPointsAreWrittenAsThoseWithTheirCounts) 
     expectPointsCoverTheRun(saved.loaded->cameras[0].minutes(), 1200, false);
 }
 
+// Written at minutes that fall inside the tally's wider points, at the last write and where its
+// newest minutes begin: the points that cross those minutes keep their counts, none twice.
+TEST(LongRun, PointsAcrossTheLastWriteOrTheNewestMinutesKeepEveryCountOnce) {
+    for (const std::vector<int> &steps :
+         {std::vector<int>{61, 1200}, std::vector<int>{60, 1201}, std::vector<int>{61, 1201}}) {
+        SCOPED_TRACE(std::to_string(steps[0]) + " then " + std::to_string(steps[1]));
+        const Saved saved = saveInSteps(steps);
+        expectCountsKept(saved);
+    }
+}
+
 }  // namespace

@@ -1,0 +1,18 @@
+# Fails unless the package CPack is configured to make depends on NEEDED.
+# Run with -DCONFIG=<build tree>/CPackConfig.cmake -DNEEDED=<Debian package>.
+if(NOT EXISTS "${CONFIG}")
+  message(FATAL_ERROR "no CPack configuration at ${CONFIG}")
+endif()
+include("${CONFIG}")
+string(REPLACE "," ";" depends "${CPACK_DEBIAN_PACKAGE_DEPENDS}")
+set(found FALSE)
+foreach(entry IN LISTS depends)
+  string(STRIP "${entry}" entry)
+  string(REGEX REPLACE " *\\(.*\\)$" "" name "${entry}")
+  if(name STREQUAL NEEDED)
+    set(found TRUE)
+  endif()
+endforeach()
+if(NOT found)
+  message(FATAL_ERROR "the package does not depend on ${NEEDED}: Depends: ${CPACK_DEBIAN_PACKAGE_DEPENDS}")
+endif()

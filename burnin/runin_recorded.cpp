@@ -15,6 +15,7 @@
 #include "platform/ui.h"
 #include "resources/panel_ids.h"
 #include "resources/runin_panel.h"
+#include "results/store.h"
 
 namespace {
 
@@ -101,7 +102,7 @@ void refreshResults() {
     std::string text = run ? "Run: " + stateLine(*run) : std::string("Run: none recorded yet");
     if (burnin::interruptedRunInShown())
         text += " (a program that is gone left it; Resume run goes on with it)";
-    text += "; results store " + burnin::resultsLocation();
+    text += "; results store " + results::shownLocation(burnin::resultsLocation());
     text += "\nVerdict rules: ";
     text += running ? run->rules().describe() : readSettings().rules.describe();
     SetTableStatusText(panel, RUNIN_RESULTS, text.c_str());

@@ -23,6 +23,7 @@
 #include "results/recorder.h"
 #include "results/report.h"
 #include "results/run_report.h"
+#include "results/store.h"
 
 namespace cli {
 
@@ -278,7 +279,8 @@ int runRunIn(const Args &args) {
         results::Store store(args.results);
         if (!store.ok())
             return cannotDo(kName,
-                            "cannot open results store " + args.results + ": " + store.error());
+                            "cannot open results store " + results::shownLocation(args.results) +
+                                ": " + store.error());
     }
     std::string error;
     RunLines lines;

@@ -52,9 +52,9 @@ const OptionCase kOptions[] = {
     {"SnapshotOut", {"snapshot", "--simulate", "1", "--camera", "1", "--out", "THING"},
      "quelvane-cli snapshot: --out THING: not a regular file; only a regular file or a new name is written"},
     {"ProjectJunit", {"project", "run", "PROJECT", "--simulate", "1", "--junit", "THING"},
-     "quelvane-cli project run: --junit THING: not a regular file; only a regular file or a new name"},
+     "quelvane-cli project: --junit THING: not a regular file; only a regular file or a new name"},
     {"ProjectCsv", {"project", "run", "PROJECT", "--simulate", "1", "--csv", "THING"},
-     "quelvane-cli project run: --csv THING: not a regular file"},
+     "quelvane-cli project: --csv THING: not a regular file"},
     {"RunInJunit", {"run-in", "--simulate", "1", "--virtual-time", "--duration", "10s", "--junit", "THING"},
      "quelvane-cli run-in: --junit THING: not a regular file"},
     {"RunInCsv", {"run-in", "--simulate", "1", "--virtual-time", "--duration", "10s", "--csv", "THING"},
@@ -108,7 +108,7 @@ TEST_P(NotARegularFile, IsRefusedWithStatus2AndLeftAsItWas) {
     const QString expected = QString(option.expected).replace("THING", QString::fromStdString(thing));
     EXPECT_NE(run.err.find(expected.toStdString()), std::string::npos) << run.err;
     EXPECT_EQ(typeOf(thing), before);
-    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
               QStringList{"thing"});
 }
 

@@ -113,7 +113,7 @@ std::string shownLocation(const std::string &location) {
     const std::size_t query = shown.find('?', start);
     const std::size_t at = shown.rfind('@', query == std::string::npos ? query : query - 1);
     const std::size_t colon = shown.find(':', start);
-    if (at != std::string::npos && at >= start && colon + 1 < at)
+    if (at != std::string::npos && at >= start && colon != std::string::npos && colon + 1 < at)
         shown.replace(colon + 1, at - colon - 1, kMask);
     maskQueryPassword(shown);
     return shown;

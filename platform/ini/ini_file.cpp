@@ -224,7 +224,8 @@ std::string inputFileProblem(const std::string &path) {
 std::string outputFileProblem(const std::string &path) {
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0) return {};  // a new name (or none to be made)
-    return S_ISREG(info.st_mode) ? std::string() : std::string(kNotRegular);
+    if (S_ISREG(info.st_mode)) return {};
+    return S_ISDIR(info.st_mode) ? std::strerror(EISDIR) : std::string(kNotRegular);
 }
 
 int readIniFile(const std::string &path, const std::function<void(std::string_view)> &consume) {

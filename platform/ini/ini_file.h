@@ -19,7 +19,7 @@ int readIniFile(const std::string &path, const std::function<void(std::string_vi
 // a pipe, device or directory (nothing waits on a pipe), else the system's reason.
 std::string inputFileProblem(const std::string &path);
 // Why no file may be written at `path`, "" when it names a regular file or nothing yet: a
-// pipe, device or directory there is left as it is ("not a regular file").
+// pipe, device or directory there is left as it is ("not a regular file", "Is a directory").
 std::string outputFileProblem(const std::string &path);
 
 // Hands every piece of the file's text to a sink; false when the sink refused one.

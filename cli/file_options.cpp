@@ -39,9 +39,8 @@ std::string fileOptionProblem(const Args &args) {
         // A missing input is named by the reading itself; only what is there is looked at.
         const std::string problem = platform::outputFileProblem(path);
         if (problem.empty()) continue;
-        const char *rule = option.use == Use::Read
-                               ? "only a regular file is read"
-                               : "only a regular file or a new name is written";
+        const char *rule = option.use == Use::Read ? "only a regular file is read"
+                                                   : "only a regular file or a new name is written";
         return std::string(option.name) + " " + path + ": " + problem + "; " + rule +
                ", and nothing was touched";
     }

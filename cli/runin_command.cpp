@@ -278,9 +278,8 @@ int runRunIn(const Args &args) {
         // A store that cannot be opened is found before the run, not after 72 hours.
         results::Store store(args.results);
         if (!store.ok())
-            return cannotDo(kName,
-                            "cannot open results store " + results::shownLocation(args.results) +
-                                ": " + store.error());
+            return cannotDo(kName, "cannot open results store " +
+                                       results::shownLocation(args.results) + ": " + store.error());
     }
     std::string error;
     RunLines lines;

@@ -32,7 +32,8 @@ bool PendingExchange::take(std::span<const std::uint8_t> message, const std::str
     if (exchange_->outcome() == Outcome::Answered) result_.answerMeaning = meaning;
     if (exchange_->over()) {
         finish();
-    } else if (!acknowledged_ && visca::classifyReply(message).kind == visca::ReplyKind::Acknowledge) {
+    } else if (!acknowledged_ &&
+               visca::classifyReply(message).kind == visca::ReplyKind::Acknowledge) {
         acknowledged_ = true;
         restart(timeoutMs_);
     }

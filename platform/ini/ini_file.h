@@ -26,10 +26,11 @@ std::string outputFileProblem(const std::string &path);
 using IniTextProducer = std::function<bool(const std::function<bool(std::string_view)> &sink)>;
 
 // Writes the text `produce` gives to a new temporary file next to `path`, syncs it, renames it
-// over `path` and syncs the directory; refused when `path` is there and no regular file. On failure the temporary file is removed and `path` is
-// untouched. On Linux the temporary file has no name until it is complete, so a crash while
-// writing leaves nothing behind; a temporary file "<name>.tmp<pid>.<n>" beside `path` whose
-// process is gone (a crash elsewhere) is removed first. <name> is the target's or any "*.ini".
+// over `path` and syncs the directory; refused when `path` is there and no regular file. On failure
+// the temporary file is removed and `path` is untouched. On Linux the temporary file has no name
+// until it is complete, so a crash while writing leaves nothing behind; a temporary file
+// "<name>.tmp<pid>.<n>" beside `path` whose process is gone (a crash elsewhere) is removed first.
+// <name> is the target's or any "*.ini".
 int writeIniFileAtomically(const std::string &path, const IniTextProducer &produce);
 
 // Why the last file read or write of this thread failed, in the system's words ("No such file

@@ -78,8 +78,7 @@ const OptionCase kOptions[] = {
 };
 // clang-format on
 
-class NotARegularFile
-    : public ::testing::TestWithParam<std::tuple<KindCase, OptionCase>> {
+class NotARegularFile : public ::testing::TestWithParam<std::tuple<KindCase, OptionCase>> {
 protected:
     static void SetUpTestSuite() {
         clitest::ensureApplication();
@@ -136,7 +135,8 @@ struct FileUse {
 };
 
 const FileUse kUses[] = {
-    {"JUnitReport", [](const std::string &p, std::string &e) { return results::writeJUnit(p, {}, e); }},
+    {"JUnitReport",
+     [](const std::string &p, std::string &e) { return results::writeJUnit(p, {}, e); }},
     {"CsvReport", [](const std::string &p, std::string &e) { return results::writeCsv(p, {}, e); }},
     {"SnapshotWritten",
      [](const std::string &p, std::string &e) { return snapshot::writeFile(p, {}, e); }},
@@ -165,10 +165,12 @@ TEST_P(SharedFileUse, FailsNamingTheKindAndLeavesItAsItWas) {
     EXPECT_EQ(typeOf(thing), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Uses, SharedFileUse, ::testing::Combine(::testing::ValuesIn(kKinds), ::testing::ValuesIn(kUses)),
-    [](const ::testing::TestParamInfo<std::tuple<KindCase, FileUse>> &info) {
-        return std::string(std::get<1>(info.param).name) + "Onto" + std::get<0>(info.param).name;
-    });
+INSTANTIATE_TEST_SUITE_P(Uses, SharedFileUse,
+                         ::testing::Combine(::testing::ValuesIn(kKinds),
+                                            ::testing::ValuesIn(kUses)),
+                         [](const ::testing::TestParamInfo<std::tuple<KindCase, FileUse>> &info) {
+                             return std::string(std::get<1>(info.param).name) + "Onto" +
+                                    std::get<0>(info.param).name;
+                         });
 
 }  // namespace

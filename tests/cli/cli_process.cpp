@@ -31,7 +31,8 @@ std::vector<std::string> Run::outLines() const {
 }
 
 Run runCli(const QStringList &args, int timeoutMs) {
-    return runCliWhile(args, [](qint64) {}, timeoutMs);
+    return runCliWhile(
+        args, [](qint64) {}, timeoutMs);
 }
 
 SimProcess::SimProcess(const QStringList &args) {

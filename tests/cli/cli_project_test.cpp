@@ -6,9 +6,9 @@
 #include "cli_process.h"
 #include "tests/support/files.h"
 
+using clitest::projectCommand;
 using clitest::runCli;
 using clitest::SimProcess;
-using clitest::projectCommand;
 
 namespace {
 
@@ -59,8 +59,9 @@ TEST_F(CliProject, SilentCameraFailsItsCommandWithStatusOneAndTheFailureReported
 TEST_F(CliProject, LoopsRepeatsAndWaitsRunOnTheVirtualClock) {
     // A minute's wait after each command and each sent three times: hours on the virtual
     // clock, done as fast as the simulator answers.
-    const QString path = save("p.ini", {projectCommand(2, {0x81, 0x01, 0x04, 0x00, 0x02, 0xFF}, 60000, 3),
-                                        projectCommand(4, {0x81, 0x09, 0x04, 0x00, 0xFF}, 60000)});
+    const QString path =
+        save("p.ini", {projectCommand(2, {0x81, 0x01, 0x04, 0x00, 0x02, 0xFF}, 60000, 3),
+                       projectCommand(4, {0x81, 0x09, 0x04, 0x00, 0xFF}, 60000)});
     const auto run = runCli({"project", "run", path, "--simulate", "1", "--virtual-time", "--loops",
                              "60", "--csv", file("p.csv")});
     ASSERT_EQ(run.status, 0) << run.err;
@@ -118,7 +119,8 @@ TEST_F(CliProject, BadFilesAndPortsSayWhyOnOneLineAndLeaveNoReport) {
 TEST_F(CliProject, SigintStopsTheRunWithTheCommandsRunSoFarReported) {
     SimProcess sim({"--cameras", "1"});
     ASSERT_FALSE(sim.device().empty());
-    const QString path = save("p.ini", {projectCommand(2, {0x81, 0x01, 0x04, 0x00, 0x02, 0xFF}, 200)});
+    const QString path =
+        save("p.ini", {projectCommand(2, {0x81, 0x01, 0x04, 0x00, 0x02, 0xFF}, 200)});
     const auto run = clitest::interruptWhen(
         {"project", "run", path, "--port", QString::fromStdString(sim.device()), "--loops", "0",
          "--junit", file("p.xml")},
@@ -134,7 +136,8 @@ TEST_F(CliProject, LineLostEndsALoopingRunWithStatus2AndTheLineNamed) {
     SimProcess sim({"--cameras", "1"});
     ASSERT_FALSE(sim.device().empty());
     const QString device = QString::fromStdString(sim.device());
-    const QString path = save("p.ini", {projectCommand(2, {0x81, 0x01, 0x04, 0x00, 0x02, 0xFF}, 100)});
+    const QString path =
+        save("p.ini", {projectCommand(2, {0x81, 0x01, 0x04, 0x00, 0x02, 0xFF}, 100)});
     bool killed = false;
     // Ended within a second of the loss, with time for the program to tell and write.
     const auto run = clitest::runCliWhile(

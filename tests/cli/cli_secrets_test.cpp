@@ -33,14 +33,14 @@ std::string shownArguments(qint64 pid) {
 class CliSecret : public clitest::CliFiles {};
 
 TEST_F(CliSecret, PasswordInTheArgumentsIsWipedFromTheProcessListAndWarnedOf) {
-    const QString project =
-        clitest::saveProject(file("p.ini"), {clitest::projectCommand(2, {0x81, 0x09, 0x04, 0x00, 0xFF}, 100)});
+    const QString project = clitest::saveProject(
+        file("p.ini"), {clitest::projectCommand(2, {0x81, 0x09, 0x04, 0x00, 0xFF}, 100)});
     clitest::SimProcess sim({"--cameras", "1"});
     ASSERT_FALSE(sim.device().empty());
     std::string shown;
     const auto run = clitest::runCliWhile(
-        {"project", "run", project, "--port", QString::fromStdString(sim.device()), "--loops",
-         "0", "--results", kStore},
+        {"project", "run", project, "--port", QString::fromStdString(sim.device()), "--loops", "0",
+         "--results", kStore},
         [&](qint64 pid) {
             shown = shownArguments(pid);
             sim.traceHas("81 09 04 00 FF");  // the run is under way: an interrupt ends it

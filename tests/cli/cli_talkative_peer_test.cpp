@@ -1,7 +1,7 @@
 // quelvane-cli against a camera end that never stops talking: one that repeats an
 // acknowledge of its own address every 0.2 s, or a TCP peer that floods the line with
-// garbage (4 KiB every 4 ms). Each wait ends at its time-out from the frame (and, for a command, from the
-// camera's first acknowledge) whatever else arrives, so every subcommand ends in bounded
+// garbage (4 KiB every 4 ms). Each wait ends at its time-out from the frame (and, for a command,
+// from the camera's first acknowledge) whatever else arrives, so every subcommand ends in bounded
 // time with "no answer" and the verdict's exit status.
 #include <gtest/gtest.h>
 
@@ -54,8 +54,12 @@ struct Subcommand {
 const Subcommand kSubcommands[] = {
     {"Send", {"send", "81 01 04 00 02 FF"}, 500, 1, "-- no answer within 500 ms\n", nullptr},
     {"Inquire", {"inquire", "--camera", "1", "power"}, 500, 1, "\tno answer\n", nullptr},
-    {"Snapshot", {"snapshot", "--camera", "1", "--out", "SNAPSHOT"}, 50,
-     static_cast<int>(visca::inquiryRows().size()), "\"no answer\"", "s.json"},
+    {"Snapshot",
+     {"snapshot", "--camera", "1", "--out", "SNAPSHOT"},
+     50,
+     static_cast<int>(visca::inquiryRows().size()),
+     "\"no answer\"",
+     "s.json"},
     {"ProjectRun", {"project", "run", "PROJECT"}, 500, 1, "\tfail\t", nullptr},
 };
 
@@ -63,15 +67,15 @@ const Subcommand kSubcommands[] = {
 // and time for the program to start and end.
 constexpr int kMarginMs = 4000;
 
-class TalkativeCamera
-    : public clitest::CliFiles,
-      public ::testing::WithParamInterface<std::tuple<Talk, Subcommand>> {};
+class TalkativeCamera : public clitest::CliFiles,
+                        public ::testing::WithParamInterface<std::tuple<Talk, Subcommand>> {};
 
 TEST_P(TalkativeCamera, EveryWaitEndsAtItsTimeOutWithNoAnswer) {
     const auto &[talk, sub] = GetParam();
     TalkativePeer peer(talk.line, talk.bytes, talk.everyMs);
     ASSERT_FALSE(peer.device().empty());
-    clitest::saveProject(file("p.ini"), {clitest::projectCommand(2, {0x81, 0x01, 0x04, 0x00, 0x02, 0xFF})});
+    clitest::saveProject(file("p.ini"),
+                         {clitest::projectCommand(2, {0x81, 0x01, 0x04, 0x00, 0x02, 0xFF})});
     QStringList args = sub.args;
     args.replaceInStrings("SNAPSHOT", file("s.json"));
     args.replaceInStrings("PROJECT", file("p.ini"));

@@ -92,8 +92,9 @@ std::string storeText(const std::string &database) {
         db.setDatabaseName(QString::fromStdString(database));
         EXPECT_TRUE(db.open());
         QSqlQuery tables(db);
-        tables.exec(QStringLiteral("SELECT table_name FROM information_schema.tables "
-                                   "WHERE table_schema = 'public'"));
+        tables.exec(
+            QStringLiteral("SELECT table_name FROM information_schema.tables "
+                           "WHERE table_schema = 'public'"));
         std::vector<QString> names;
         while (tables.next())
             names.push_back(tables.value(0).toString());
@@ -163,28 +164,28 @@ TEST_P(StorePassword, OpensOrIsRefusedAndThePasswordIsNowhere) {
     ASSERT_EQ(passwordRole(store.database()), "");
     QTemporaryDir folder;
     const std::string passFile = folder.filePath("pgpass").toStdString();
-    std::ofstream(passFile) << QUELVANE_PG_TEST_FOLDER ":54329:" << store.database() << ":"
-                            << kRole << ":" << kSecret << "\n";
+    std::ofstream(passFile) << QUELVANE_PG_TEST_FOLDER ":54329:" << store.database() << ":" << kRole
+                            << ":" << kSecret << "\n";
     QFile::setPermissions(QString::fromStdString(passFile),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    const std::string user = c.source == Source::Address ? std::string(kRole) + ":" + kSecret
-                                                         : std::string(kRole);
+    const std::string user =
+        c.source == Source::Address ? std::string(kRole) + ":" + kSecret : std::string(kRole);
     const std::string address = "postgresql://" + user + "@/" + store.database() +
                                 "?host=" QUELVANE_PG_TEST_FOLDER "&port=54329";
     QStringList env{"PGPASSWORD=", "PGPASSFILE=" + folder.filePath("none")};
     if (c.source == Source::Environment) env << QStringLiteral("PGPASSWORD=%1").arg(kSecret);
-    if (c.source == Source::PasswordFile)
-        env << "PGPASSFILE=" + QString::fromStdString(passFile);
+    if (c.source == Source::PasswordFile) env << "PGPASSFILE=" + QString::fromStdString(passFile);
     QTemporaryDir work;
     const Ran ran =
         runCli({"run-in", "--simulate", "1", "--virtual-time", "--duration", "60s", "--results",
                 QString::fromStdString(address), "--junit", "r.xml", "--csv", "r.csv"},
                env, work.path());
     EXPECT_EQ(ran.status, c.status) << ran.err;
-    for (const std::string &where : {ran.out, ran.err, folderText(work.path()),
-                                     storeText(store.database())})
+    for (const std::string &where :
+         {ran.out, ran.err, folderText(work.path()), storeText(store.database())})
         EXPECT_EQ(where.find(kSecret), std::string::npos) << where.substr(0, 2000);
-    const bool warned = ran.err.find("warning: a password on the command line") != std::string::npos;
+    const bool warned =
+        ran.err.find("warning: a password on the command line") != std::string::npos;
     EXPECT_EQ(warned, c.source == Source::Address) << ran.err;
     if (c.status == 0) EXPECT_NE(storeText(store.database()).find("run-in"), std::string::npos);
 }

@@ -278,9 +278,12 @@ int writeReplacing(const std::string &path, const IniTextProducer &produce, bool
 // the rename over the target.
 int writeIniFileAtomically(const std::string &path, const IniTextProducer &produce) {
     gLastError.clear();
-    // A pipe, a device or a folder is never replaced by the text's file.
-    if (const std::string problem = outputFileProblem(path); !problem.empty())
-        return failure(kIniErrFileWrite, problem.c_str());
+    // A pipe or a device is never replaced by the text's file (a folder refuses the rename
+    // itself, in the system's words).
+    if (outputFileProblem(path) == kNotRegular) {
+        errno = EINVAL;
+        return failure(kIniErrFileWrite, kNotRegular);
+    }
     removeStaleTemps(path);
     int result = writeReplacing(path, produce, true);
     if (result == kUnnamedUnavailable) result = writeReplacing(path, produce, false);

@@ -56,11 +56,12 @@ bool configurePostgres(QSqlDatabase &db, const std::string &location, std::strin
     QString host = url.host();
     if (query.hasQueryItem(QStringLiteral("host")))
         host = query.queryItemValue(QStringLiteral("host"), QUrl::FullyDecoded);
-    int port = url.port(5432);
+    // Left out, libpq's default (5432) or the service's applies.
+    int port = url.port(-1);
     if (query.hasQueryItem(QStringLiteral("port")))
         port = query.queryItemValue(QStringLiteral("port")).toInt();
     db.setHostName(host);
-    db.setPort(port);
+    if (port > 0) db.setPort(port);
     db.setDatabaseName(url.path().mid(1));
     db.setUserName(url.userName(QUrl::FullyDecoded));
     db.setPassword(url.password(QUrl::FullyDecoded));

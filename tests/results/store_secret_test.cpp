@@ -1,8 +1,8 @@
 // A results store's password is never shown, logged or stored: the address is named with
 // its password masked, quelvane-cli takes the password from PGPASSWORD, a password file
-// (PGPASSFILE) or the address, and a password in the address is wiped from the process's
-// arguments. The runs go to the private PostgreSQL server, where a role of its own logs in
-// with a password (scram-sha-256 for that role only).
+// (PGPASSFILE), a service file (PGSERVICEFILE) or the address, and a password in the address is
+// wiped from the process's arguments. The runs go to the private PostgreSQL server, where a role of
+// its own logs in with a password (scram-sha-256 for that role only).
 #include <gtest/gtest.h>
 
 #include <QDeadlineTimer>
@@ -139,7 +139,7 @@ std::string passwordRole(const std::string &database) {
                           "SELECT pg_reload_conf()"});
 }
 
-enum class Source { Environment, PasswordFile, Address, None };
+enum class Source { Environment, PasswordFile, Service, Address, None };
 
 struct PasswordCase {
     const char *name;
@@ -150,6 +150,7 @@ struct PasswordCase {
 const PasswordCase kPasswordCases[] = {
     {"FromPgpassword", Source::Environment, 0},
     {"FromPassFile", Source::PasswordFile, 0},
+    {"FromServiceFile", Source::Service, 0},
     {"FromTheAddressWipedAndWarned", Source::Address, 0},
     {"NoneGivenIsRefused", Source::None, 2},
 };
@@ -170,11 +171,18 @@ TEST_P(StorePassword, OpensOrIsRefusedAndThePasswordIsNowhere) {
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     const std::string user =
         c.source == Source::Address ? std::string(kRole) + ":" + kSecret : std::string(kRole);
-    const std::string address = "postgresql://" + user + "@/" + store.database() +
-                                "?host=" QUELVANE_PG_TEST_FOLDER "&port=54329";
+    const std::string serviceFile = folder.filePath("pg_service.conf").toStdString();
+    std::ofstream(serviceFile) << "[quelvane_qa]\nhost=" QUELVANE_PG_TEST_FOLDER "\nport=54329\n"
+                               << "dbname=" << store.database() << "\nuser=" << kRole
+                               << "\npassword=" << kSecret << "\n";
+    const std::string address = c.source == Source::Service
+                                    ? std::string("postgresql://?service=quelvane_qa")
+                                    : "postgresql://" + user + "@/" + store.database() +
+                                          "?host=" QUELVANE_PG_TEST_FOLDER "&port=54329";
     QStringList env{"PGPASSWORD=", "PGPASSFILE=" + folder.filePath("none")};
     if (c.source == Source::Environment) env << QStringLiteral("PGPASSWORD=%1").arg(kSecret);
     if (c.source == Source::PasswordFile) env << "PGPASSFILE=" + QString::fromStdString(passFile);
+    env << "PGSERVICEFILE=" + QString::fromStdString(serviceFile);
     QTemporaryDir work;
     const Ran ran =
         runCli({"run-in", "--simulate", "1", "--virtual-time", "--duration", "60s", "--results",

@@ -16,6 +16,7 @@
 #include "platform/termination.h"
 #include "platform/ui.h"
 #include "resources/main_panel.h"
+#include "results/store.h"
 
 int mainPanel = 0;
 
@@ -74,6 +75,9 @@ int quelvaneMain(int argc, char **argv, std::span<const StartUpHook> startUpHook
         std::fprintf(stderr, "quelvane: %s\n%s", error.c_str(), commandLineHelp());
         return 2;
     }
+    // A store's password among the arguments is wiped from the process list at once.
+    if (results::hidePasswordArguments(argc, argv))
+        std::fprintf(stderr, "quelvane: %s", results::passwordArgumentWarning());
     if (options.help) {
         std::fputs(commandLineHelp(), stdout);
         return 0;

@@ -15,6 +15,7 @@
 #include "platform/ui.h"
 #include "resources/panel_ids.h"
 #include "resources/runin_panel.h"
+#include "results/store.h"
 
 namespace {
 

@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QPointer>
-#include <QUrl>
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -85,11 +84,7 @@ void closeRecorder() {
 }
 
 std::string shownResultsLocation() {
-    const std::string location = resultsLocation();
-    if (!location.starts_with("postgres")) return location;
-    return QUrl(QString::fromStdString(location))
-        .toDisplayString(QUrl::RemovePassword)
-        .toStdString();
+    return results::shownLocation(resultsLocation());
 }
 
 std::string resultsProblem() {

@@ -16,7 +16,8 @@ Line (one of):
   --fault K:KIND     with --simulate: give camera K a fault, as quelvane-sim takes it
                      (silent, late=MS, drop=P, wrong=A, garbage, split); may be repeated
   --baud N           line speed (default 9600)
-  --timeout MS       wait this long for each reply of the camera (default 1000)
+  --timeout MS       wait this long for a frame's reply, counted from the frame (for a
+                     command's completion, from its acknowledge) (default 1000)
   --resend-ms MS     udp: send a message unanswered this long once more (default 300)
 )";
 
@@ -106,7 +107,8 @@ one line a camera (its name, pass or fail, its first failure) and a line for the
   --duration TIME    how long the run lasts on its clock: 72h, 30m, 10d, 90s
   --cycles N         how many cycles of the positions (14 steps each) the run lasts
   --results DB       also record the run in the results store: an SQLite file, or
-                     postgresql://user@host:port/db; its state is written every second
+                     postgresql://user@host:port/db; its state is written every second;
+                     the password comes from PGPASSWORD or ~/.pgpass (PGPASSFILE)
   --junit FILE       write a JUnit XML report at the end, one test case a camera
   --csv FILE         write the per-camera table as CSV at the end
   --fail-error on|off   an error reply fails the camera (default on)

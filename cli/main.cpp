@@ -7,9 +7,16 @@
 
 #include "cli/cli_version.h"
 #include "cli/commands.h"
+#include "cli/file_options.h"
+#include "results/store.h"
 
 int main(int argc, char **argv) {
-    const std::vector<std::string_view> args(argv + 1, argv + argc);
+    // The arguments are copied, and a password among them wiped from the process's own, before
+    // anything else runs.
+    const std::vector<std::string> copied(argv + 1, argv + argc);
+    const std::vector<std::string_view> args(copied.begin(), copied.end());
+    if (results::hidePasswordArguments(argc, argv))
+        std::fprintf(stderr, "quelvane-cli: %s", results::passwordArgumentWarning());
     if (args.empty())
         return cli::cannotDo("", "give a subcommand; 'quelvane-cli --help' lists them");
     if (args[0] == "--help" || args[0] == "-h") {
@@ -32,6 +39,8 @@ int main(int argc, char **argv) {
         std::fputs(sub->help, stdout);
         return cli::kSuccess;
     }
+    if (const std::string problem = cli::fileOptionProblem(parsed.args); !problem.empty())
+        return cli::cannotDo(sub->name, problem);
     QCoreApplication app(argc, argv);
     return sub->run(parsed.args);
 }

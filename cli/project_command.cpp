@@ -123,7 +123,10 @@ int runProject(const Args &args) {
     const auto started = std::chrono::system_clock::now();
     run.start(steps, plan);
     for (run.poll(); run.active(); run.poll()) {
-        if (!line->lost().empty()) run.stop();  // every write would fail as fast as it is made
+        if (!line->lost().empty()) {
+            run.stop();  // every write would fail as fast as it is made
+            break;
+        }
         line->waitFor(run.nextWakeUs());
         line->poll();
     }
@@ -145,7 +148,8 @@ int runProject(const Args &args) {
                 run.state() == station::CommandRun::State::Stopped ? "stopped" : "finished",
                 run.passed(), run.failed());
     if (!lost.empty())
-        return cannotDo(kName, "the line was lost (" + lost + "); the results so far are written");
+        return cannotDo(kName, "the line was lost (" + line->device() + ": " + lost +
+                                   "); the results so far are written");
     if (run.state() == station::CommandRun::State::Stopped)
         return cannotDo(kName, "interrupted; the results so far are written");
     return run.failed() > 0 ? kVerdict : kSuccess;

@@ -25,6 +25,7 @@
 #include "results/recorder.h"
 #include "results/report.h"
 #include "results/run_report.h"
+#include "results/store.h"
 
 namespace cli {
 
@@ -315,8 +316,8 @@ int runRunIn(const Args &args) {
         // A store that cannot be opened is found before the run, not after 72 hours.
         results::Store store(args.results);
         if (!store.ok())
-            return cannotDo(kName,
-                            "cannot open results store " + args.results + ": " + store.error());
+            return cannotDo(kName, "cannot open results store " +
+                                       results::shownLocation(args.results) + ": " + store.error());
     }
     std::string error;
     RunLines lines;

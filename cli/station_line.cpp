@@ -19,6 +19,7 @@ namespace {
 constexpr int kLink = 1;
 constexpr int kWriteTimeoutMs = 1000;
 constexpr auto kEventsEvery = std::chrono::milliseconds(10);
+constexpr long kPollBytes = 64 * 1024;
 
 std::vector<feed::ArrivalRun> runsOf(const std::vector<platform::Arrival> &arrivals) {
     std::vector<feed::ArrivalRun> runs;
@@ -65,7 +66,7 @@ public:
         return lost_.empty() ? "the line closed" : lost_;
     }
     void waitFor(std::int64_t us) override {
-        if (interrupted_ || transport_->queued() > 0) return;
+        if (interrupted_ || !transport_->isOpen() || transport_->queued() > 0) return;
         QEventLoop loop;
         QTimer timer;
         timer.setSingleShot(true);
@@ -73,10 +74,11 @@ public:
         if (us >= 0)
             timer.start(static_cast<int>(std::max<std::int64_t>(0, us - clock_.nowUs()) / 1000));
         transport_->onReadyRead = [&loop] { loop.quit(); };
-        // An interrupt's handler runs in this loop; it is looked at every few milliseconds.
+        // An interrupt's handler runs in this loop, and the line may go away meanwhile: both
+        // are looked at every few milliseconds.
         QTimer watch;
         QObject::connect(&watch, &QTimer::timeout, [&] {
-            if (interrupted_) loop.quit();
+            if (interrupted_ || !transport_->isOpen()) loop.quit();
         });
         watch.start(50);
         platform::endReadRests();
@@ -200,8 +202,11 @@ bool StationLine::write(std::span<const std::uint8_t> frame, std::string &error)
 }
 
 void StationLine::poll() {
+    // A peer that sends without pause keeps the line readable: one poll takes a bounded
+    // amount, so the waits between polls still come to their ends.
     std::uint8_t bytes[256];
-    for (long n; (n = readBytes(bytes, sizeof bytes)) > 0;) {
+    long taken = 0;
+    for (long n; taken < kPollBytes && (n = readBytes(bytes, sizeof bytes)) > 0; taken += n) {
         for (long k = 0; k < n; ++k)
             collectReplyByte(collector(), bytes[k]);
         const std::span<const std::uint8_t> read{bytes, static_cast<std::size_t>(n)};

@@ -85,10 +85,25 @@ std::int64_t machineSeconds();
 void setMachineClockOffsetForTesting(std::int64_t seconds);
 
 // One connection to a results store, used on the thread that made it (Qt SQL's rule).
+// A store's location as it may be shown, logged or stored: a PostgreSQL address with its
+// password masked ("postgresql://station:***@host/db"), a file path as it is.
+std::string shownLocation(const std::string &location);
+// Whether a PostgreSQL address carries a password (in its user part or as ?password=).
+bool locationHasPassword(const std::string &location);
+// Overwrites, in place, every argument of a program that is a PostgreSQL address with a
+// password by the address with its password masked, so the process list (which other users
+// read) no longer shows it; true when one was. Called once the arguments are read.
+bool hidePasswordArguments(int argc, char **argv);
+// The one-line warning for a password found among a program's arguments (ends in "\n").
+const char *passwordArgumentWarning();
+
 class Store {
 public:
-    // `location`: a file path (SQLite, WAL) or "postgresql://user:password@host:port/db";
-    // a socket folder goes as "postgresql://user@/db?host=/run/postgresql&port=5432".
+    // `location`: a file path (SQLite, WAL) or "postgresql://user@host:port/db", the password
+    // taken from PGPASSWORD, ~/.pgpass (PGPASSFILE) or a service (?service=NAME, from
+    // ~/.pg_service.conf or PGSERVICEFILE) as libpq finds it; one in the address
+    // ("postgresql://user:password@host/db") is used too. A socket folder goes as
+    // "postgresql://user@/db?host=/run/postgresql&port=5432".
     // Opens, creates the tables when missing; ok() and error() tell how it went.
     explicit Store(const std::string &location);
     ~Store();

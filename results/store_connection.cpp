@@ -1,9 +1,12 @@
 #include "results/store_connection.h"
 
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QUrl>
 #include <QUrlQuery>
+#include <algorithm>
 #include <atomic>
+#include <cstring>
 
 namespace results {
 
@@ -17,27 +20,55 @@ bool namesPostgres(const std::string &location) {
     return location.rfind("postgresql://", 0) == 0 || location.rfind("postgres://", 0) == 0;
 }
 
-// "postgresql://user:password@host:port/db?host=/socket/folder&port=5432"
+constexpr const char *kMask = "***";
+
+// Replaces the value of every "password=" item of the address's query by the mask.
+void maskQueryPassword(std::string &shown) {
+    const std::string item = "password=";
+    for (std::size_t at = shown.find('?'); at != std::string::npos;
+         at = shown.find_first_of("&;", at + 1)) {
+        if (shown.compare(at + 1, item.size(), item) != 0) continue;
+        const std::size_t from = at + 1 + item.size();
+        const std::size_t to = shown.find_first_of("&;#", from);
+        shown.replace(from, (to == std::string::npos ? shown.size() : to) - from, kMask);
+    }
+}
+
+// A service of ~/.pg_service.conf (or PGSERVICEFILE) by its name: letters, digits, "._-".
+bool serviceName(const QString &name) {
+    static const QRegularExpression kName(QStringLiteral("^[A-Za-z0-9._-]+$"));
+    return kName.match(name).hasMatch();
+}
+
+// "postgresql://user:password@host:port/db?host=/socket/folder&port=5432", or
+// "postgresql://?service=NAME" with what the service names. An empty password is left to
+// libpq, which looks in PGPASSWORD, the password file and the service.
 bool configurePostgres(QSqlDatabase &db, const std::string &location, std::string &error) {
     const QUrl url(QString::fromStdString(location), QUrl::StrictMode);
-    if (!url.isValid() || url.path().size() < 2) {
-        error = "not a PostgreSQL address: " + location;
+    const QUrlQuery query(url);
+    const QString service = query.queryItemValue(QStringLiteral("service"), QUrl::FullyDecoded);
+    const bool serviceGiven = query.hasQueryItem(QStringLiteral("service"));
+    if (!url.isValid() || (url.path().size() < 2 && !serviceGiven) ||
+        (serviceGiven && !serviceName(service))) {
+        error = "not a PostgreSQL address: " + shownLocation(location);
         return false;
     }
-    const QUrlQuery query(url);
     QString host = url.host();
     if (query.hasQueryItem(QStringLiteral("host")))
         host = query.queryItemValue(QStringLiteral("host"), QUrl::FullyDecoded);
-    int port = url.port(5432);
+    // Left out, libpq's default (5432) or the service's applies.
+    int port = url.port(-1);
     if (query.hasQueryItem(QStringLiteral("port")))
         port = query.queryItemValue(QStringLiteral("port")).toInt();
     db.setHostName(host);
-    db.setPort(port);
+    if (port > 0) db.setPort(port);
     db.setDatabaseName(url.path().mid(1));
     db.setUserName(url.userName(QUrl::FullyDecoded));
     db.setPassword(url.password(QUrl::FullyDecoded));
     // A server that is gone answers nothing: give up on it in seconds and try again later.
-    db.setConnectOptions(QStringLiteral("connect_timeout=3"));
+    QString options = QStringLiteral("connect_timeout=3");
+    if (serviceGiven) options += QStringLiteral(";service=") + service;
+    db.setConnectOptions(options);
     return true;
 }
 
@@ -74,6 +105,46 @@ bool createTables(Store::Connection &c) {
 }
 
 }  // namespace
+
+std::string shownLocation(const std::string &location) {
+    if (!namesPostgres(location)) return location;
+    std::string shown = location;
+    const std::size_t start = shown.find("://") + 3;
+    // The user part ends at the last '@' before the query: a password may hold '@' or '/'.
+    const std::size_t query = shown.find('?', start);
+    const std::size_t at = shown.rfind('@', query == std::string::npos ? query : query - 1);
+    const std::size_t colon = shown.find(':', start);
+    if (at != std::string::npos && at >= start && colon != std::string::npos && colon + 1 < at)
+        shown.replace(colon + 1, at - colon - 1, kMask);
+    maskQueryPassword(shown);
+    return shown;
+}
+
+bool locationHasPassword(const std::string &location) {
+    return shownLocation(location) != location;
+}
+
+bool hidePasswordArguments(int argc, char **argv) {
+    bool hidden = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (!locationHasPassword(arg)) continue;
+        const std::string shown = shownLocation(arg);
+        // The argument's own bytes, which the process list reads: cleared, then the masked
+        // address in them as far as it fits.
+        const std::size_t room = std::strlen(argv[i]);
+        std::memset(argv[i], 0, room);
+        std::memcpy(argv[i], shown.data(), std::min(room, shown.size()));
+        hidden = true;
+    }
+    return hidden;
+}
+
+const char *passwordArgumentWarning() {
+    return "warning: a password on the command line can be read by other users while the "
+           "program starts; give it in PGPASSWORD or ~/.pgpass (PGPASSFILE) and leave it out "
+           "of the --results address\n";
+}
 
 Store::Connection::~Connection() {
     upserts.clear();
@@ -142,10 +213,7 @@ void openConnection(Store::Connection &c, const std::string &location) {
     }
     if (!c.db.open()) {
         // The address as shown: never its password.
-        const QString shown =
-            QUrl(QString::fromStdString(location)).toDisplayString(QUrl::RemovePassword);
-        c.fail(QStringLiteral("cannot open ") +
-                   (c.postgres ? shown : QString::fromStdString(location)),
+        c.fail(QStringLiteral("cannot open ") + QString::fromStdString(shownLocation(location)),
                c.db.lastError());
         return;
     }

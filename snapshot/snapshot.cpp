@@ -8,6 +8,7 @@
 #include <QSaveFile>
 #include <algorithm>
 
+#include "platform/ini/ini_file.h"
 #include "visca/text.h"
 
 namespace snapshot {
@@ -149,6 +150,8 @@ bool fromJson(const std::string &text, Snapshot &out, std::string &error) {
 }
 
 bool writeFile(const std::string &path, const Snapshot &s, std::string &error) {
+    error = platform::outputFileProblem(path);  // a pipe or device is never replaced
+    if (!error.empty()) return false;
     QSaveFile file(q(path));
     const std::string text = toJson(s);
     if (!file.open(QIODevice::WriteOnly) ||
@@ -162,6 +165,8 @@ bool writeFile(const std::string &path, const Snapshot &s, std::string &error) {
 }
 
 bool readFile(const std::string &path, Snapshot &out, std::string &error) {
+    error = platform::inputFileProblem(path);  // nothing waits on a pipe
+    if (!error.empty()) return false;
     QFile file(q(path));
     if (!file.open(QIODevice::ReadOnly)) {
         error = file.errorString().toStdString();

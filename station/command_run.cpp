@@ -131,8 +131,13 @@ void CommandRun::heard(std::span<const std::uint8_t> message, std::string_view m
     // A reply of an earlier frame (one whose wait ended, or a step that did not wait) is
     // that frame's, never the current one's.
     const ReplyOwner::Whose whose = owner_.heard(message, clock_.nowUs());
-    if (whose != ReplyOwner::Whose::Current) return;
-    if (!active() || phase_ == Phase::Send || !exchange_.take(message)) return;
+    if (!active() || phase_ == Phase::Send) return;
+    // A reply past the wait's end is not the step's, however busy the line kept its reader.
+    if (phase_ == Phase::Reply && clock_.nowUs() >= deadlineUs_) {
+        poll();
+        return;
+    }
+    if (whose != ReplyOwner::Whose::Current || !exchange_.take(message)) return;
     StepResult &result = results_[current_];
     if (!result.reply.empty()) {
         result.reply += ' ';
@@ -141,10 +146,12 @@ void CommandRun::heard(std::span<const std::uint8_t> message, std::string_view m
     result.reply += hexOf(message);
     result.meaning += meaning;
     const visca::Reply reply = visca::classifyReply(message);
-    if (reply.kind == visca::ReplyKind::Acknowledge) acknowledged_ = true;
+    const bool firstAcknowledge = reply.kind == visca::ReplyKind::Acknowledge && !acknowledged_;
+    if (firstAcknowledge) acknowledged_ = true;
     if (phase_ != Phase::Reply) return;
     if (!exchange_.over()) {
-        deadlineUs_ = clock_.nowUs() + std::int64_t{timeoutMs_} * 1000;
+        // The completion's wait runs from the acknowledge; nothing else moves its end.
+        if (firstAcknowledge) deadlineUs_ = clock_.nowUs() + std::int64_t{timeoutMs_} * 1000;
         return;
     }
     // A socket's completion answers a command the camera took, which it acknowledges first;

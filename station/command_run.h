@@ -6,8 +6,9 @@
 //
 // A step is one stored command: its frame is written Repeat times (at least once). After
 // each write, with GetResponse on, the run waits for the frame's exchange to end (the
-// camera's completion or answer, or its error) within the time-out, which starts again at
-// each reply of the addressed camera; then it waits the step's Wait milliseconds. A socket's
+// camera's completion or answer, or its error) within the time-out, counted from the write
+// and, for the completion, from the camera's first acknowledge; nothing else the line
+// carries moves the end of the wait. Then it waits the step's Wait milliseconds. A socket's
 // completion must follow the camera's acknowledge. The step passes when every write passed.
 #pragma once
 
@@ -69,7 +70,7 @@ struct RunPlan {
     std::size_t from = 0;   // the first step
     std::size_t count = 0;  // steps from `from`; 0: to the end
     int loops = 1;          // passes over the steps; 0: until stopped
-    int timeoutMs = 1000;   // wait for the next reply of the addressed camera
+    int timeoutMs = 1000;   // the reply wait, from the write and from the acknowledge
 };
 
 class CommandRun {

@@ -95,7 +95,9 @@ void LineSession::readable() {
     if (!pending_.waiting()) return;  // nothing asked: left for the next exchange's flush
     char buffer[256];
     long n = 0;
-    while (pending_.waiting() && (n = transport_->read(buffer, sizeof buffer)) > 0) {
+    // A peer that sends without pause keeps the line readable: the wait's own end is looked
+    // at between reads, so it comes at its time all the same.
+    while (!pending_.endIfOverdue() && (n = transport_->read(buffer, sizeof buffer)) > 0) {
         const auto *bytes = reinterpret_cast<const std::uint8_t *>(buffer);
         framer_.feed(std::span(bytes, static_cast<size_t>(n)), [&](const visca::Message &m) {
             if (!pending_.waiting()) return;

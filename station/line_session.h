@@ -41,9 +41,9 @@ public:
     // Opens the line; on failure `error` names the reason ("No such file or directory").
     bool open(const platform::LineSettings &settings, std::string &error);
 
-    // Writes the frame and waits for its exchange to end. The wait for the next reply of
-    // the addressed camera is `timeoutMs` long and starts again at each one (a command's
-    // completion may come well after its acknowledge).
+    // Writes the frame and waits for its exchange to end: `timeoutMs` from the frame, and
+    // from the camera's first acknowledge for a command's completion; whatever else arrives
+    // does not make the wait longer.
     Exchanged exchange(std::span<const std::uint8_t> frame, int timeoutMs,
                        const HeardCallback &heard = {});
 

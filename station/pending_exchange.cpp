@@ -3,6 +3,8 @@
 #include <chrono>
 #include <utility>
 
+#include "visca/replies.h"
+
 namespace station {
 
 namespace {
@@ -16,7 +18,7 @@ std::int64_t nowUs() {
 
 PendingExchange::PendingExchange() {
     timer_.setSingleShot(true);
-    QObject::connect(&timer_, &QTimer::timeout, [this] { timedOut(); });
+    QObject::connect(&timer_, &QTimer::timeout, [this] { endIfOverdue(); });
 }
 
 void PendingExchange::begin(std::span<const std::uint8_t> frame, int timeoutMs, Done done) {
@@ -28,17 +30,39 @@ void PendingExchange::begin(std::span<const std::uint8_t> frame, int timeoutMs, 
     result_ = {};
     done_ = std::move(done);
     timeoutMs_ = timeoutMs;
-    replied_ = false;
+    acknowledged_ = false;
+    restart(timeoutMs);
+}
+
+void PendingExchange::restart(int timeoutMs) {
+    deadline_.setRemainingTime(timeoutMs, Qt::PreciseTimer);
     timer_.start(timeoutMs);
 }
 
 bool PendingExchange::take(std::span<const std::uint8_t> message, const std::string &meaning) {
-    if (owner_.heard(message, nowUs()) != ReplyOwner::Whose::Current) return false;
-    if (!waiting() || !exchange_->take(message)) return false;
-    replied_ = true;
+    const ReplyOwner::Whose whose = owner_.heard(message, nowUs());
+    if (endIfOverdue() || whose != ReplyOwner::Whose::Current || !exchange_->take(message))
+        return false;
     result_.reply.assign(message.begin(), message.end());
     if (exchange_->outcome() == Outcome::Answered) result_.answerMeaning = meaning;
-    if (exchange_->over()) finish();
+    if (exchange_->over()) {
+        finish();
+    } else if (!acknowledged_ &&
+               visca::classifyReply(message).kind == visca::ReplyKind::Acknowledge) {
+        acknowledged_ = true;
+        restart(timeoutMs_);
+    }
+    return true;
+}
+
+bool PendingExchange::endIfOverdue() {
+    if (!waiting()) return true;
+    if (!deadline_.hasExpired()) {
+        // The timer fired a moment early: it comes again at the end.
+        if (!timer_.isActive()) timer_.start(static_cast<int>(deadline_.remainingTime()) + 1);
+        return false;
+    }
+    end(Outcome::NoReply);
     return true;
 }
 
@@ -47,16 +71,6 @@ void PendingExchange::end(Outcome outcome, const std::string &detail) {
     exchange_->end(outcome);
     result_.detail = detail;
     finish();
-}
-
-void PendingExchange::timedOut() {
-    if (!waiting()) return;
-    if (replied_) {
-        replied_ = false;
-        timer_.start(timeoutMs_);
-        return;
-    }
-    end(Outcome::NoReply);
 }
 
 void PendingExchange::finish() {

@@ -51,6 +51,7 @@ public:
     ~FileDescriptor() { close(); }
     FileDescriptor(const FileDescriptor &) = delete;
     FileDescriptor &operator=(const FileDescriptor &) = delete;
+    FileDescriptor(FileDescriptor &&other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
 
     int get() const { return fd_; }
     bool valid() const { return fd_ >= 0; }
@@ -194,14 +195,44 @@ const std::string &lastIniFileError() {
     return gLastError;
 }
 
-int readIniFile(const std::string &path, const std::function<void(std::string_view)> &consume) {
-    gLastError.clear();
+namespace {
+
+constexpr const char *kNotRegular = "not a regular file";
+
+// Opens `path` for reading when it is a regular file; an invalid descriptor, with the
+// reason in gLastError and `code` the failure's, when not.
+FileDescriptor openRegular(const std::string &path, int &code) {
     // Opening a pipe for reading would wait for a writer: nothing waits before the check.
     FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    if (!file.valid()) return failure(kIniErrFileOpen);
+    code = kIniErrFileOpen;
+    if (!file.valid()) return FileDescriptor(failure(-1));
     struct stat info {};
-    if (::fstat(file.get(), &info) != 0) return failure(kIniErrFileRead);
-    if (!S_ISREG(info.st_mode)) return failure(kIniErrFileRead, "not a regular file");
+    code = kIniErrFileRead;
+    if (::fstat(file.get(), &info) != 0) return FileDescriptor(failure(-1));
+    if (!S_ISREG(info.st_mode)) return FileDescriptor(failure(-1, kNotRegular));
+    code = kIniOk;
+    return file;
+}
+
+}  // namespace
+
+std::string inputFileProblem(const std::string &path) {
+    int code = kIniOk;
+    return openRegular(path, code).valid() ? std::string() : gLastError;
+}
+
+std::string outputFileProblem(const std::string &path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return {};  // a new name (or none to be made)
+    if (S_ISREG(info.st_mode)) return {};
+    return S_ISDIR(info.st_mode) ? std::strerror(EISDIR) : std::string(kNotRegular);
+}
+
+int readIniFile(const std::string &path, const std::function<void(std::string_view)> &consume) {
+    gLastError.clear();
+    int code = kIniOk;
+    FileDescriptor file = openRegular(path, code);
+    if (!file.valid()) return code;
     std::size_t total = 0;
     std::vector<char> chunk(kReadChunk);
     for (;;) {
@@ -247,6 +278,12 @@ int writeReplacing(const std::string &path, const IniTextProducer &produce, bool
 // the rename over the target.
 int writeIniFileAtomically(const std::string &path, const IniTextProducer &produce) {
     gLastError.clear();
+    // A pipe or a device is never replaced by the text's file (a folder refuses the rename
+    // itself, in the system's words).
+    if (outputFileProblem(path) == kNotRegular) {
+        errno = EINVAL;
+        return failure(kIniErrFileWrite, kNotRegular);
+    }
     removeStaleTemps(path);
     int result = writeReplacing(path, produce, true);
     if (result == kUnnamedUnavailable) result = writeReplacing(path, produce, false);

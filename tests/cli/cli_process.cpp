@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <sstream>
 
+#include "platform/ini/ini_kit.h"
+#include "projects/pure/project_writer.h"
 #include "results/store.h"
 #include "tests/support/files.h"
 
@@ -31,19 +33,8 @@ std::vector<std::string> Run::outLines() const {
 }
 
 Run runCli(const QStringList &args, int timeoutMs) {
-    ensureApplication();
-    QProcess process;
-    process.start(QUELVANE_CLI_BINARY, args);
-    Run run;
-    if (!process.waitForFinished(timeoutMs)) {
-        process.kill();
-        process.waitForFinished(5000);
-        return run;
-    }
-    run.out = process.readAllStandardOutput().toStdString();
-    run.err = process.readAllStandardError().toStdString();
-    if (process.exitStatus() == QProcess::NormalExit) run.status = process.exitCode();
-    return run;
+    return runCliWhile(
+        args, [](qint64) {}, timeoutMs);
 }
 
 SimProcess::SimProcess(const QStringList &args) {
@@ -70,6 +61,29 @@ bool SimProcess::traceHas(const std::string &text, int timeoutMs) {
     return trace_.find(text) != std::string::npos;
 }
 
+void SimProcess::kill() {
+    process_.kill();
+    process_.waitForFinished(5000);
+}
+
+Run runCliWhile(const QStringList &args, const std::function<void(qint64 pid)> &meanwhile,
+                int timeoutMs) {
+    ensureApplication();
+    QProcess process;
+    process.start(QUELVANE_CLI_BINARY, args);
+    meanwhile(process.processId());
+    Run run;
+    if (!process.waitForFinished(timeoutMs)) {
+        process.kill();
+        process.waitForFinished(5000);
+        return run;
+    }
+    run.out = process.readAllStandardOutput().toStdString();
+    run.err = process.readAllStandardError().toStdString();
+    if (process.exitStatus() == QProcess::NormalExit) run.status = process.exitCode();
+    return run;
+}
+
 Run interruptWhen(const QStringList &args, const std::function<bool()> &ready) {
     QProcess process;
     process.start(QUELVANE_CLI_BINARY, args);
@@ -85,6 +99,30 @@ Run interruptWhen(const QStringList &args, const std::function<bool()> &ready) {
     run.err = process.readAllStandardError().toStdString();
     if (wasSeen && process.exitStatus() == QProcess::NormalExit) run.status = process.exitCode();
     return run;
+}
+
+CommandItem projectCommand(std::int32_t order, std::initializer_list<std::uint8_t> frame,
+                           std::uint32_t waitMs, std::uint32_t repeat) {
+    CommandItem c;
+    c.Order = order;
+    std::copy(frame.begin(), frame.end(), c.Frame.begin());
+    c.Wait = waitMs;
+    c.Repeat = repeat;
+    c.GetResponse = 1;
+    return c;
+}
+
+QString saveProject(const QString &path, std::vector<CommandItem> commands) {
+    ProjectInfo p;
+    p.ProjectName = "Station";
+    p.NameLen = 8;
+    p.CommandList = std::move(commands);
+    IniText ini = Ini_New(0);
+    projects::ProjectNotes notes;
+    projects::buildProjectDocument(ini, p, notes);
+    EXPECT_GE(Ini_WriteToFile(ini, path.toStdString().c_str()), 0);
+    Ini_Dispose(ini);
+    return path;
 }
 
 std::string CliFiles::text(const char *name) const {

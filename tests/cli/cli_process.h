@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "projects/project_records.h"
+
 namespace clitest {
 
 // The QCoreApplication of the test program, made on first use.
@@ -36,6 +38,8 @@ public:
     const std::string &device() const { return device_; }
     // Waits (bounded) until the trace holds `text`.
     bool traceHas(const std::string &text, int timeoutMs = 20000);
+    // Ends the simulator at once (SIGKILL), as a crash or a pulled cable would.
+    void kill();
 
 private:
     QProcess process_;
@@ -47,6 +51,18 @@ private:
 // bounded, for that itself), and waits (bounded) for it to end; status -1 when `ready` never
 // held or the program did not end.
 Run interruptWhen(const QStringList &args, const std::function<bool()> &ready);
+
+// Runs quelvane-cli with `args`, does `meanwhile` (with its process id) while it runs, then
+// waits at most `timeoutMs` for it to end; status -1 when it did not.
+Run runCliWhile(const QStringList &args, const std::function<void(qint64 pid)> &meanwhile,
+                int timeoutMs);
+
+// A stored command of a project, waiting for its replies (GetResponse on).
+CommandItem projectCommand(std::int32_t order, std::initializer_list<std::uint8_t> frame,
+                           std::uint32_t waitMs = 0, std::uint32_t repeat = 0);
+// Saves the commands as the window's Save Project writes them, as the project "Station";
+// returns `path`.
+QString saveProject(const QString &path, std::vector<CommandItem> commands);
 
 // A test with a folder of its own for the files a run reads and writes.
 class CliFiles : public ::testing::Test {

@@ -4,45 +4,23 @@
 #include <gtest/gtest.h>
 
 #include "cli_process.h"
-#include "platform/ini/ini_kit.h"
-#include "projects/pure/project_writer.h"
 #include "tests/support/files.h"
 #include "tests/support/junit_schema.h"
 
+using clitest::projectCommand;
 using clitest::runCli;
 using clitest::SimProcess;
 
 namespace {
 
-CommandItem command(std::int32_t order, std::initializer_list<std::uint8_t> frame,
-                    std::uint32_t waitMs = 0, std::uint32_t repeat = 0) {
-    CommandItem c;
-    c.Order = order;
-    std::copy(frame.begin(), frame.end(), c.Frame.begin());
-    c.Wait = waitMs;
-    c.Repeat = repeat;
-    c.GetResponse = 1;
-    return c;
-}
-
-const CommandItem kPowerOn = command(2, {0x81, 0x01, 0x04, 0x00, 0x02, 0xFF});
-const CommandItem kZoomTele2 = command(4, {0x82, 0x01, 0x04, 0x07, 0x02, 0xFF});
-const CommandItem kPowerInquiry2 = command(6, {0x82, 0x09, 0x04, 0x00, 0xFF});
+const CommandItem kPowerOn = projectCommand(2, {0x81, 0x01, 0x04, 0x00, 0x02, 0xFF});
+const CommandItem kZoomTele2 = projectCommand(4, {0x82, 0x01, 0x04, 0x07, 0x02, 0xFF});
+const CommandItem kPowerInquiry2 = projectCommand(6, {0x82, 0x09, 0x04, 0x00, 0xFF});
 
 class CliProject : public clitest::CliFiles {
 protected:
-    // Saves the commands as the window's Save Project writes them.
     QString save(const char *name, std::vector<CommandItem> commands) const {
-        ProjectInfo p;
-        p.ProjectName = "Station";
-        p.NameLen = 8;
-        p.CommandList = std::move(commands);
-        IniText ini = Ini_New(0);
-        projects::ProjectNotes notes;
-        projects::buildProjectDocument(ini, p, notes);
-        EXPECT_GE(Ini_WriteToFile(ini, file(name).toStdString().c_str()), 0);
-        Ini_Dispose(ini);
-        return file(name);
+        return clitest::saveProject(file(name), std::move(commands));
     }
 };
 
@@ -82,8 +60,9 @@ TEST_F(CliProject, SilentCameraFailsItsCommandWithStatusOneAndTheFailureReported
 TEST_F(CliProject, LoopsRepeatsAndWaitsRunOnTheVirtualClock) {
     // A minute's wait after each command and each sent three times: hours on the virtual
     // clock, done as fast as the simulator answers.
-    const QString path = save("p.ini", {command(2, {0x81, 0x01, 0x04, 0x00, 0x02, 0xFF}, 60000, 3),
-                                        command(4, {0x81, 0x09, 0x04, 0x00, 0xFF}, 60000)});
+    const QString path =
+        save("p.ini", {projectCommand(2, {0x81, 0x01, 0x04, 0x00, 0x02, 0xFF}, 60000, 3),
+                       projectCommand(4, {0x81, 0x09, 0x04, 0x00, 0xFF}, 60000)});
     const auto run = runCli({"project", "run", path, "--simulate", "1", "--virtual-time", "--loops",
                              "60", "--csv", file("p.csv")});
     ASSERT_EQ(run.status, 0) << run.err;
@@ -193,7 +172,8 @@ TEST_F(CliProject, BadFilesAndPortsSayWhyOnOneLineAndLeaveNoReport) {
 TEST_F(CliProject, SigintStopsTheRunWithTheCommandsRunSoFarReported) {
     SimProcess sim({"--cameras", "1"});
     ASSERT_FALSE(sim.device().empty());
-    const QString path = save("p.ini", {command(2, {0x81, 0x01, 0x04, 0x00, 0x02, 0xFF}, 200)});
+    const QString path =
+        save("p.ini", {projectCommand(2, {0x81, 0x01, 0x04, 0x00, 0x02, 0xFF}, 200)});
     const auto run = clitest::interruptWhen(
         {"project", "run", path, "--port", QString::fromStdString(sim.device()), "--loops", "0",
          "--junit", file("p.xml")},
@@ -203,6 +183,29 @@ TEST_F(CliProject, SigintStopsTheRunWithTheCommandsRunSoFarReported) {
     EXPECT_NE(run.out.find("run\tstopped\t"), std::string::npos) << run.out;
     EXPECT_NE(text("p.xml").find("<testcase name=\"1 Power on\""), std::string::npos)
         << text("p.xml");
+}
+
+TEST_F(CliProject, LineLostEndsALoopingRunWithStatus2AndTheLineNamed) {
+    SimProcess sim({"--cameras", "1"});
+    ASSERT_FALSE(sim.device().empty());
+    const QString device = QString::fromStdString(sim.device());
+    const QString path =
+        save("p.ini", {projectCommand(2, {0x81, 0x01, 0x04, 0x00, 0x02, 0xFF}, 100)});
+    bool killed = false;
+    // Ended within a second of the loss, with time for the program to tell and write.
+    const auto run = clitest::runCliWhile(
+        {"project", "run", path, "--port", device, "--loops", "0", "--junit", file("p.xml")},
+        [&](qint64) {
+            killed = sim.traceHas("81 01 04 00 02 FF");
+            sim.kill();
+        },
+        2500);
+    ASSERT_TRUE(killed);
+    EXPECT_EQ(run.status, 2) << run.err;
+    EXPECT_NE(run.err.find("quelvane-cli project run: the line was lost ("), std::string::npos)
+        << run.err;
+    EXPECT_NE(run.out.find("run\tstopped\t"), std::string::npos) << run.out;
+    EXPECT_TRUE(exists("p.xml"));
 }
 
 TEST(CliProjectHelp, HelpNamesTheRunAndItsOptions) {

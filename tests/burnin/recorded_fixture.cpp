@@ -38,6 +38,13 @@ void RecordedFixture::press(int control) {
     SetCtrlAttribute(runIn_, RUNIN_TIMER, ATTR_ENABLED, 0);
 }
 
+void RecordedFixture::startCyclesOverEveryLink(int cycles) {
+    SetCtrlVal(runIn_, RUNIN_EVERY_LINK, 1);
+    operate(runIn_, RUNIN_END, kRunInEndCycles);
+    SetCtrlVal(runIn_, RUNIN_CYCLES, cycles);
+    press(RUNIN_START);
+}
+
 void RecordedFixture::runToTheEnd(std::int64_t maxTicks) {
     chain_->runTicks([] { return burnin::activeRun() == nullptr; }, maxTicks);
 }

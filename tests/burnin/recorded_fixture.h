@@ -18,6 +18,9 @@ protected:
     void startChain(const sim::ChainConfig &config);
     // The operator presses a button of the run-in panel; the ticks then come from the chain.
     void press(int control);
+    // Start run pressed for `cycles` cycles over every open link (the port's chain and the
+    // links opened beside it).
+    void startCyclesOverEveryLink(int cycles);
     // Ticks until the run has ended (or `maxTicks`).
     void runToTheEnd(std::int64_t maxTicks = 100000);
 

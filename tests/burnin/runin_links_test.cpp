@@ -178,10 +178,7 @@ protected:
 };
 
 TEST_F(EveryOpenLink, RunsTheSerialChainAndTheNetworkCamerasAsOneRecordedRun) {
-    SetCtrlVal(runIn_, RUNIN_EVERY_LINK, 1);
-    operate(runIn_, RUNIN_END, kRunInEndCycles);
-    SetCtrlVal(runIn_, RUNIN_CYCLES, 1);
-    press(RUNIN_START);
+    startCyclesOverEveryLink(1);
     ASSERT_TRUE(popups.empty()) << popups[0].text;
     ASSERT_NE(burnin::activeRun(), nullptr) << log();
     tickToTheEnd();
@@ -243,10 +240,7 @@ TEST_F(EveryOpenLink, ACameraOnIpWithoutAddressSetIsAskedItsVersionAndRunsIn) {
     SetCtrlVal(mainPanel, MAIN_CONNECTION, ip.deviceNames().front().c_str());
     commit(mainPanel, MAIN_ADDLINK);
     ASSERT_EQ(session().links.open.size(), 3u);
-    SetCtrlVal(runIn_, RUNIN_EVERY_LINK, 1);
-    operate(runIn_, RUNIN_END, kRunInEndCycles);
-    SetCtrlVal(runIn_, RUNIN_CYCLES, 1);
-    press(RUNIN_START);
+    startCyclesOverEveryLink(1);
     ASSERT_TRUE(popups.empty()) << popups[0].text;
     ASSERT_NE(burnin::activeRun(), nullptr) << log();
     tickToTheEnd();
@@ -321,12 +315,6 @@ protected:
         c.faults[0].dropProbability = 1.0;
         return c;
     }
-    void startOneCycle() {
-        SetCtrlVal(runIn_, RUNIN_EVERY_LINK, 1);
-        operate(runIn_, RUNIN_END, kRunInEndCycles);
-        SetCtrlVal(runIn_, RUNIN_CYCLES, 1);
-        press(RUNIN_START);
-    }
     void tick() { RunIn_Timer_CB(runIn_, RUNIN_TIMER, EVENT_TIMER_TICK, nullptr, 0, 0); }
     int framesOn(int port, const Bytes &bytes) const {
         int count = 0;
@@ -344,7 +332,7 @@ protected:
 TEST_F(EveryOpenLinkWithFaults, ALateAcknowledgeOfTheChainIsNotTheNetworkCamerasAcknowledge) {
     // A network link with no Address Set answers none; the device check of a TCP camera of
     // the simulator counts its one camera.
-    startOneCycle();
+    startCyclesOverEveryLink(1);
     ASSERT_TRUE(popups.empty()) << popups[0].text;
     ASSERT_NE(burnin::activeRun(), nullptr) << log();
     for (int ticks = 0; burnin::activeRun() && ticks < 40; ++ticks) {
@@ -368,7 +356,7 @@ TEST_F(EveryOpenLinkWithFaults, ALateAcknowledgeOfTheChainIsNotTheNetworkCameras
 }
 
 TEST_F(EveryOpenLinkWithFaults, APanelFrameDuringATickGoesToTheLinkChosenForThePanels) {
-    startOneCycle();
+    startCyclesOverEveryLink(1);
     ASSERT_NE(burnin::activeRun(), nullptr) << log();
     ASSERT_EQ(session().links.selected, tcpPort_);
     // The operator presses Zoom Tele while the tick waits for a camera of the chain.

@@ -102,7 +102,7 @@ TEST_F(CliProject, EveryLoopKeepsACaseForEachCommandInTheReports) {
 TEST_F(CliProject, InterruptedLoopsReadStoppedNeverPassed) {
     SimProcess sim({"--cameras", "1"});
     ASSERT_FALSE(sim.device().empty());
-    const CommandItem slow = command(2, {0x81, 0x01, 0x04, 0x00, 0x02, 0xFF}, 5000);
+    const CommandItem slow = projectCommand(2, {0x81, 0x01, 0x04, 0x00, 0x02, 0xFF}, 5000);
     const QString path = save("p.ini", {slow, kPowerOn});
     const auto run = clitest::interruptWhen(
         {"project", "run", path, "--port", QString::fromStdString(sim.device()), "--loops", "3",

@@ -195,7 +195,9 @@ TEST_P(StorePassword, OpensOrIsRefusedAndThePasswordIsNowhere) {
     const bool warned =
         ran.err.find("warning: a password on the command line") != std::string::npos;
     EXPECT_EQ(warned, c.source == Source::Address) << ran.err;
-    if (c.status == 0) EXPECT_NE(storeText(store.database()).find("run-in"), std::string::npos);
+    if (c.status == 0) {
+        EXPECT_NE(storeText(store.database()).find("run-in"), std::string::npos);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Sources, StorePassword, ::testing::ValuesIn(kPasswordCases),

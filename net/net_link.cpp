@@ -77,7 +77,26 @@ bool NetLink::resolve(const platform::LineSettings &settings, Scheme scheme) {
 void NetLink::take(const std::uint8_t *bytes, std::size_t count, bool tell) {
     received_.push(reinterpret_cast<const char *>(bytes), static_cast<long>(count),
                    platform::steadyUs());
-    if (tell && onReadyRead) onReadyRead();
+    if (!tell || !onReadyRead) return;
+    if (!resting_) {
+        onReadyRead();
+        return;
+    }
+    // Taken during the program's rest: the owner hears of it at the next turn of the loop.
+    if (tellPending_) return;
+    tellPending_ = true;
+    QTimer::singleShot(0, &tellContext_, [this] {
+        tellPending_ = false;
+        if (isOpen() && received_.size() > 0 && onReadyRead) onReadyRead();
+    });
+}
+
+bool NetLink::takeWaiting() {
+    const long before = received_.size();
+    resting_ = true;
+    readNow();
+    resting_ = false;
+    return received_.size() > before;
 }
 
 void NetLink::notice(const std::string &text) {

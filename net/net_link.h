@@ -22,6 +22,7 @@ public:
     long queued() override;
     long read(char *buffer, long count) override;
     void flushInput() override { received_.clear(); }
+    bool takeWaiting() override;
     void flushOutput() override {}
     std::string errorText() const override { return error_; }
 
@@ -33,6 +34,8 @@ protected:
     // A host name's lookup lets the events go on while it is waited for.
     bool resolve(const platform::LineSettings &settings, Scheme scheme);
     void take(const std::uint8_t *bytes, std::size_t count, bool tell = true);
+    // Reads what the socket holds now, as its own notification does.
+    virtual void readNow() {}
     void notice(const std::string &text);
     // A notice that may come once per packet: said at most once a second with a count.
     void notice(Repeat kind, const std::string &text);
@@ -53,6 +56,9 @@ private:
     QElapsedTimer linkClock_;
     NoticeLimiter limiter_;
     QTimer noticeTimer_;
+    bool resting_ = false;      // takeWaiting under way: the owner is told later
+    bool tellPending_ = false;  // ... and that telling is posted
+    QObject tellContext_;       // drops a posted telling with the link
 };
 
 }  // namespace net

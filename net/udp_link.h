@@ -35,8 +35,12 @@ public:
     bool isOpen() const override { return socket_ != nullptr; }
     long write(const char *data, long count, int timeoutMs) override;
     void flushInput() override;
+    int restWatchDescriptor() const override {
+        return socket_ ? static_cast<int>(socket_->socketDescriptor()) : -1;
+    }
 
 private:
+    void readNow() override { readPending(true); }
     void readPending(bool tell);
     void handle(const QHostAddress &from, quint16 fromPort, std::span<const std::uint8_t> bytes,
                 bool tell);

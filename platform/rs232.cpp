@@ -1,6 +1,14 @@
 #include "platform/rs232.h"
 
+#include <QtGlobal>
+#include <algorithm>
+#include <chrono>
 #include <map>
+#include <thread>
+
+#ifdef Q_OS_UNIX
+#include <poll.h>
+#endif
 
 #include "platform/event_relay.h"
 
@@ -248,6 +256,37 @@ std::vector<Arrival> lastReadArrivals(int portNumber) {
     PortRec *p = openPort(portNumber);
     if (!p) return {};
     return p->line->lastArrivals();
+}
+
+void restWatchingLines(double seconds) {
+    using Clock = std::chrono::steady_clock;
+    const auto until = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                          std::chrono::duration<double>(seconds));
+    std::vector<Transport *> quiet;  // took nothing when readable: not watched again now
+    for (auto now = Clock::now(); now < until; now = Clock::now()) {
+        const int leftMs = static_cast<int>(
+            std::chrono::ceil<std::chrono::milliseconds>(until - now).count());
+#ifdef Q_OS_UNIX
+        std::vector<pollfd> fds;
+        std::vector<Transport *> lines;
+        for (auto &[number, port] : ports()) {
+            Transport *line = port.line.get();
+            if (!line || !line->isOpen() || line->restWatchDescriptor() < 0) continue;
+            if (std::find(quiet.begin(), quiet.end(), line) != quiet.end()) continue;
+            fds.push_back({line->restWatchDescriptor(), POLLIN, 0});
+            lines.push_back(line);
+        }
+        if (fds.empty()) {
+            std::this_thread::sleep_until(until);
+            return;
+        }
+        if (::poll(fds.data(), fds.size(), leftMs) <= 0) continue;
+        for (std::size_t i = 0; i < fds.size(); ++i)
+            if (fds[i].revents != 0 && !lines[i]->takeWaiting()) quiet.push_back(lines[i]);
+#else
+        std::this_thread::sleep_for(std::chrono::milliseconds(leftMs));
+#endif
+    }
 }
 
 std::int64_t lineClockUs(int portNumber) {

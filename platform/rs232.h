@@ -49,6 +49,9 @@ std::vector<Arrival> lastReadArrivals(int portNumber);
 // Now on the port's line's clock: the steady clock (platform::steadyUs), or the clock of a
 // line that has its own (a simulated chain on a virtual clock).
 std::int64_t lineClockUs(int portNumber);
+// Rests `seconds` as Delay does (no events are processed), while the open lines that are read
+// by the program's own thread take in and stamp what arrives meanwhile.
+void restWatchingLines(double seconds);
 // How long a network port waits for a reply before it sends a message once more.
 void setNetworkReplyTimeout(int milliseconds);
 

@@ -163,7 +163,7 @@ public:
         // What the OS holds and the reader thread has not taken yet is taken here (the thread
         // may not have run since it came): the owner is told at the next turn of the event
         // loop, as if the thread had taken it.
-        const long held = takeWaiting();
+        const long held = takeInWaiting();
         // An empty line is asked whether it is still there, so a poller learns of a hang-up
         // at once rather than at the next turn of the event loop.
         if (held == 0 && lossSuspected() && lostNow(0)) return -1;
@@ -235,7 +235,7 @@ private:
     }
 
     // Takes in what the OS holds now (up to the hold's limit); the bytes waiting after it.
-    long takeWaiting() {
+    long takeInWaiting() {
         long held = 0;
         bool took = false;
         {

@@ -54,6 +54,12 @@ public:
     const std::vector<Arrival> &lastArrivals() const { return arrivals_; }
     // Now on the line's clock.
     virtual std::int64_t clockUs() const { return steadyUs(); }
+    // A line read by the program's own thread (a network socket) names the descriptor to
+    // watch while that thread rests (Delay), -1 when it takes in its bytes by itself.
+    virtual int restWatchDescriptor() const { return -1; }
+    // The rest saw that descriptor readable: take in what arrived, stamped now, and tell the
+    // owner at the next turn of the event loop; false when nothing was taken.
+    virtual bool takeWaiting() { return false; }
 
 protected:
     // A read whose bytes are stamped as they are read (a backend that cannot tell better).

@@ -1,6 +1,8 @@
 #include "platform/util.h"
 
 #include <QCoreApplication>
+
+#include "platform/rs232.h"
 #include <chrono>
 #include <thread>
 
@@ -17,7 +19,8 @@ void Delay(double seconds) {
         return;
     }
     if (seconds <= 0) return;
-    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    // Bytes that arrive meanwhile are stamped as they come, whoever reads them later.
+    platform::restWatchingLines(seconds);
 }
 
 namespace platform {

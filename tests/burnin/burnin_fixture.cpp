@@ -23,18 +23,10 @@
 
 namespace burnin_test {
 
-CameraStandIn::CameraStandIn(support::PtyPair &pty, const std::string &slavePath) : pty_(&pty) {
-    slaveWatch_ = ::open(slavePath.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
-}
+CameraStandIn::CameraStandIn(support::PtyPair &pty) : pty_(&pty) {}
 
-CameraStandIn::~CameraStandIn() {
-    if (slaveWatch_ >= 0) ::close(slaveWatch_);
-}
-
-void CameraStandIn::moveTo(support::PtyPair &pty, const std::string &slavePath) {
-    if (slaveWatch_ >= 0) ::close(slaveWatch_);
+void CameraStandIn::moveTo(support::PtyPair &pty) {
     pty_ = &pty;
-    slaveWatch_ = ::open(slavePath.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
     lineDead = false;
 }
 
@@ -90,11 +82,10 @@ Bytes CameraStandIn::readFrame() {
 }
 
 // Writes as the camera and waits until the application's port holds the bytes (the
-// far end's notice of them can come later than the line's own).
+// far end's notice of them can come later than the line's own; the port's reader may have
+// taken them in already, so the port is asked, not the device).
 void CameraStandIn::deliver(const Bytes &bytes) {
     pty_->write(bytes);
-    pollfd p{slaveWatch_, POLLIN, 0};
-    ::poll(&p, 1, 2000);
     for (int i = 0; i < 2000 && GetInQLen(ComPort) < static_cast<int>(bytes.size()); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
@@ -107,7 +98,7 @@ void BurninFixture::SetUp() {
     gu8TimerExecFlag = 0;
     StopIrisTest = 0;
     SetCtrlAttribute(runin(), RUNIN_TIMER, ATTR_ENABLED, 0);
-    chain = std::make_unique<CameraStandIn>(pty(), pty().slavePath());
+    chain = std::make_unique<CameraStandIn>(pty());
     platform::setDelayHandler([this](double s) {
         if (!handlePauseSlice()) chain->onPause(s);
     });
@@ -165,7 +156,7 @@ void BurninFixture::bringLineBack() {
     platform::mapPortToDevice(1, pty_->slavePath());
     // The link watches for the device once a second and reopens it with its settings.
     EXPECT_TRUE(waitFor([] { return ConnectStatus == 1; }, 5000)) << "the link did not reopen";
-    chain->moveTo(pty(), pty().slavePath());
+    chain->moveTo(pty());
 }
 
 size_t occurrences(const std::string &text, const std::string &what) {

@@ -39,15 +39,14 @@ inline Answer onLastPoll(const std::string &bytes, int pauses) {
 
 class CameraStandIn {
 public:
-    CameraStandIn(support::PtyPair &pty, const std::string &slavePath);
-    ~CameraStandIn();
+    explicit CameraStandIn(support::PtyPair &pty);
     CameraStandIn(const CameraStandIn &) = delete;
     CameraStandIn &operator=(const CameraStandIn &) = delete;
 
     void script(std::initializer_list<Answer> answers);
     void onPause(double seconds);
     // The line came back on another pseudo-terminal: the stand-in answers there.
-    void moveTo(support::PtyPair &pty, const std::string &slavePath);
+    void moveTo(support::PtyPair &pty);
     // Answers now (outside the waits' pauses); the wait then ends at its next pause, the
     // one that follows the poll that finds the answer.
     void answerNow(const std::string &bytes);
@@ -65,7 +64,6 @@ private:
     void deliver(const Bytes &bytes);
 
     support::PtyPair *pty_;
-    int slaveWatch_ = -1;  // a second descriptor of the slave, only to see input arrive
     std::deque<Answer> script_;
     bool inWait_ = false;
     Answer current_;

@@ -103,7 +103,7 @@ TEST(CliNoise, SnapshotJsonTellsTheNoiseOfTheWholeRun) {
 TEST(CliNoise, RunInReportsTellTheNoiseOfEachCamerasLink) {
     QTemporaryDir dir;
     const auto property = [](const std::string &junit, std::size_t from) {
-        const std::string key = "<property name=\"link noise bytes\" value=\"";
+        const std::string key = "link noise bytes: ";
         const std::size_t at = junit.find(key, from);
         return at == std::string::npos ? -1L : std::stol(junit.substr(at + key.size()));
     };

@@ -118,7 +118,6 @@ public:
 #endif
         if (!lineSettings(fd_, s)) return fail("line settings refused");
         if (::pipe2(wake_, O_CLOEXEC | O_NONBLOCK) != 0) return fail(std::strerror(errno));
-        context_ = new QObject;
         collectTimer_ = new QTimer;
         collectTimer_->setSingleShot(true);
         QObject::connect(collectTimer_, &QTimer::timeout, [this] { resume(); });
@@ -135,12 +134,10 @@ public:
         stopping_ = true;
         wakeReader();
         if (reader_.joinable()) reader_.join();
-        // Deleted later: close() may run inside a notification of its own.
-        context_->deleteLater();
+        // Deleted later: close() may run inside the timer's own time-out.
         collectTimer_->stop();
         collectTimer_->deleteLater();
         endRest();
-        context_ = nullptr;
         collectTimer_ = nullptr;
         notifyPending_ = false;
         ::close(wake_[0]);
@@ -337,7 +334,7 @@ private:
     // Tells the program's thread, once until it has heard.
     void notify() {
         if (notifyPending_.exchange(true)) return;
-        QMetaObject::invokeMethod(context_, [this] { notified(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(&context_, [this] { notified(); }, Qt::QueuedConnection);
     }
 
     // In the program's thread: the device looked gone, or bytes came; on a busy line the
@@ -358,7 +355,9 @@ private:
         suspended_ = false;
         // A descriptor that keeps failing without the device being gone is looked at again
         // after a rest, never in a spin.
-        QTimer::singleShot(kCollectMs, context_, [this] { wakeReader(); });
+        QTimer::singleShot(kCollectMs, &context_, [this] {
+            if (fd_ >= 0) wakeReader();
+        });
         return true;
     }
 
@@ -427,7 +426,9 @@ private:
     std::atomic<bool> stopping_{false};
     std::atomic<bool> notifyPending_{false};
     std::atomic<int> lastErrno_{0};
-    QObject *context_ = nullptr;  // the program's thread's, for notifications
+    // Notifications are delivered through it in the program's thread; one still posted when
+    // the line goes is dropped with it (after a close, it finds nothing held).
+    QObject context_;
     QTimer *collectTimer_ = nullptr;
     QElapsedTimer sinceLast_;
     QElapsedTimer nodeChecked_;

@@ -87,10 +87,9 @@ std::string VerdictRules::describe() const {
     rule(failOnUnconfirmedMove, "at a move the position inquiry does not confirm");
     rule(failOnMissingAck, "at a missing acknowledge");
     rule(failOnGarbage, "at garbage");
-    constexpr const char *kAlways =
-        "a camera that acknowledges nothing or leaves its identity "
-        "inquiries unanswered";
-    return text == "fail" ? std::string("fail only ") + kAlways : text + "; and always " + kAlways;
+    // Short enough that the Run-in tab shows the default rules whole on one line.
+    constexpr const char *kAlways = "at no acknowledge at all or no identity answer";
+    return text == "fail" ? std::string("fail only ") + kAlways : text + "; always " + kAlways;
 }
 
 namespace {

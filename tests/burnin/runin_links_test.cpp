@@ -49,7 +49,7 @@ protected:
     RunOverTwoLinks()
         : run_({burnin::EndCondition::Kind::UntilStopped}, {},
                {{"/dev/ttyS0", 1, "00 20", "00 01"}, {"udp:10.0.0.7", 1, "00 20", "00 02"}}, clock_,
-               kBudgetUs, {{{&feed_, &tap_}, kMain, 1}, {{&feed_, &tap_}, kNetwork, 1}}) {}
+               kBudgetUs, {{{&feed_, &tap_, {}}, kMain, 1}, {{&feed_, &tap_, {}}, kNetwork, 1}}) {}
 
     // The run-in's exchange with camera 1 of `link`: the frame, the bytes that came back on
     // `repliedOn` (none when 0), and the end of the wait as the collector saw it.

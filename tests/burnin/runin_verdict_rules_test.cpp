@@ -22,7 +22,7 @@ protected:
         const int cameras = static_cast<int>(units.size());
         return std::make_unique<burnin::RunInRun>(
             end, lenient(), std::move(units), clock_, kBudgetUs,
-            std::vector<burnin::RunLink>{{{&feed_, &tap_}, kPort, cameras}}, kind);
+            std::vector<burnin::RunLink>{{{&feed_, &tap_, {}}, kPort, cameras}}, kind);
     }
 
     static constexpr int kPort = 1;

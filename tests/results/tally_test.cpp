@@ -312,14 +312,12 @@ TEST(Tally, ResumesFromItsStateWithCountersVerdictAndPoints) {
 
 TEST(VerdictRules, DescribeNamesEveryRuleThatIsOn) {
     VerdictRules rules = lenient();
-    EXPECT_EQ(rules.describe(),
-              "fail only a camera that acknowledges nothing or leaves its "
-              "identity inquiries unanswered");
+    EXPECT_EQ(rules.describe(), "fail only at no acknowledge at all or no identity answer");
     rules.failOnFirstError = true;
     rules.maxTimeoutsPerThousand = 5;
     EXPECT_EQ(rules.describe(),
-              "fail at the first error; at more than 5 time-outs per 1,000 commands; and always a "
-              "camera that acknowledges nothing or leaves its identity inquiries unanswered");
+              "fail at the first error; at more than 5 time-outs per 1,000 commands; always at no "
+              "acknowledge at all or no identity answer");
     EXPECT_NE(VerdictRules{}.describe().find("at garbage"), std::string::npos);
 }
 

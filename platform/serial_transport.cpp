@@ -331,8 +331,10 @@ private:
         }
     }
 
-    // Tells the program's thread, once until it has heard.
+    // Tells the program's thread, once until it has heard; not while the line rests (the
+    // rest's end tells what came meanwhile), so a busy line wakes that thread rarely.
     void notify() {
+        if (paused_) return;
         if (notifyPending_.exchange(true)) return;
         QMetaObject::invokeMethod(&context_, [this] { notified(); }, Qt::QueuedConnection);
     }
@@ -367,14 +369,16 @@ private:
         collectTimer_->start(kCollectMs);
     }
 
+    // The rest ends: what came meanwhile is told now, and a line that brought something rests
+    // again, so a busy line is told once a rest.
     void resume() {
         const bool wasPaused = paused_;
         endRest();
         if (collectTimer_) collectTimer_->stop();
-        if (wasPaused && fd_ >= 0 && heldCount() > 0 && onReadyRead) {
-            sinceLast_.start();
-            onReadyRead();
-        }
+        if (!wasPaused || fd_ < 0 || heldCount() == 0 || !onReadyRead) return;
+        sinceLast_.start();
+        pause();
+        onReadyRead();
     }
 
     void endRest() {
@@ -432,7 +436,7 @@ private:
     QTimer *collectTimer_ = nullptr;
     QElapsedTimer sinceLast_;
     QElapsedTimer nodeChecked_;
-    bool paused_ = false;
+    std::atomic<bool> paused_{false};  // resting: set and cleared by the program's thread
 };
 
 }  // namespace

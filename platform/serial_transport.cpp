@@ -234,7 +234,7 @@ private:
     // Takes in what the OS holds now (up to the hold's limit); the bytes waiting after it.
     long takeInWaiting() {
         long held = 0;
-        bool took = false;
+        bool took = false, untold = false;
         {
             std::lock_guard<std::mutex> lock(mutex_);
             int os = 0;
@@ -249,9 +249,12 @@ private:
             }
             // Past the hold's limit the OS keeps the rest; it is counted all the same.
             if (ioctl(fd_, FIONREAD, &os) != 0) os = 0;
+            untold = held_.size() > 0;
             held = held_.size() + os;
         }
-        if (took) notify();
+        // Whatever is held is told at the next turn of the event loop, also when the reader
+        // thread took it and has not told it yet (its telling may come after that turn).
+        if (took || untold) notify();
         return held;
     }
 

@@ -159,6 +159,17 @@ protected:
         }
         session().feed.unsubscribe(id);
     }
+    // One cycle over every open link, ticked to its end; the run, nullptr when none began.
+    const burnin::RunInRun *runOneCycle() {
+        startCyclesOverEveryLink(1);
+        EXPECT_TRUE(popups.empty()) << (popups.empty() ? "" : popups[0].text);
+        if (!burnin::activeRun()) {
+            ADD_FAILURE() << "no run began\n" << log();
+            return nullptr;
+        }
+        tickToTheEnd();
+        return burnin::lastRunIn();
+    }
     int frames(int link, const Bytes &bytes) const {
         int count = 0;
         for (const auto &[port, sent] : sent_)
@@ -178,12 +189,7 @@ protected:
 };
 
 TEST_F(EveryOpenLink, RunsTheSerialChainAndTheNetworkCamerasAsOneRecordedRun) {
-    startCyclesOverEveryLink(1);
-    ASSERT_TRUE(popups.empty()) << popups[0].text;
-    ASSERT_NE(burnin::activeRun(), nullptr) << log();
-    tickToTheEnd();
-
-    const burnin::RunInRun *run = burnin::lastRunIn();
+    const burnin::RunInRun *run = runOneCycle();
     ASSERT_NE(run, nullptr);
     EXPECT_EQ(run->info().state, results::RunState::Finished);
     ASSERT_EQ(run->tallies().size(), 5u);
@@ -240,11 +246,7 @@ TEST_F(EveryOpenLink, ACameraOnIpWithoutAddressSetIsAskedItsVersionAndRunsIn) {
     SetCtrlVal(mainPanel, MAIN_CONNECTION, ip.deviceNames().front().c_str());
     commit(mainPanel, MAIN_ADDLINK);
     ASSERT_EQ(session().links.open.size(), 3u);
-    startCyclesOverEveryLink(1);
-    ASSERT_TRUE(popups.empty()) << popups[0].text;
-    ASSERT_NE(burnin::activeRun(), nullptr) << log();
-    tickToTheEnd();
-    const burnin::RunInRun *run = burnin::lastRunIn();
+    const burnin::RunInRun *run = runOneCycle();
     ASSERT_NE(run, nullptr);
     ASSERT_EQ(run->tallies().size(), 6u);
     const results::Tally &t = run->tallies().back();

@@ -11,6 +11,7 @@
 
 #include "platform/transport.h"
 #include "sim/net/net_driver.h"
+#include "tests/net/test_application.h"
 #include "tests/support/app_fixture.h"
 
 namespace {
@@ -19,12 +20,7 @@ using support::Bytes;
 using support::hex;
 using support::hexOf;
 
-void ensureApplication() {
-    static int argc = 1;
-    static char name[] = "test_net";
-    static char *argv[] = {name, nullptr};
-    if (QCoreApplication::instance() == nullptr) new QCoreApplication(argc, argv);
-}
+using nettest::ensureApplication;
 
 struct Frame {
     const char *bytes;

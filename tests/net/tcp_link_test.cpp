@@ -12,6 +12,7 @@
 #include <regex>
 
 #include "net/tcp_link.h"
+#include "tests/net/test_application.h"
 #include "tests/support/app_fixture.h"
 #include "tests/support/fake_net_camera.h"
 
@@ -20,12 +21,7 @@ namespace {
 using support::Bytes;
 using support::hex;
 
-void ensureApplication() {
-    static int argc = 1;
-    static char name[] = "test_net";
-    static char *argv[] = {name, nullptr};
-    if (QCoreApplication::instance() == nullptr) new QCoreApplication(argc, argv);
-}
+using nettest::ensureApplication;
 
 bool waitFor(const std::function<bool()> &condition, int timeoutMs) {
     QElapsedTimer clock;

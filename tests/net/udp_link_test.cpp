@@ -11,6 +11,7 @@
 #include <regex>
 
 #include "platform/transport.h"
+#include "tests/net/test_application.h"
 #include "tests/support/app_fixture.h"
 #include "tests/support/fake_net_camera.h"
 
@@ -20,12 +21,7 @@ using support::Bytes;
 using support::hex;
 using support::hexOf;
 
-void ensureApplication() {
-    static int argc = 1;
-    static char name[] = "test_net";
-    static char *argv[] = {name, nullptr};
-    if (QCoreApplication::instance() == nullptr) new QCoreApplication(argc, argv);
-}
+using nettest::ensureApplication;
 
 bool waitFor(const std::function<bool()> &condition, int timeoutMs = 5000) {
     QElapsedTimer clock;

@@ -97,6 +97,12 @@ bool nothingNow(long n) {
 
 class DescriptorLine;
 
+// Every open line, so that explicit event processing tells each what it holds.
+std::vector<DescriptorLine *> &openLines() {
+    static std::vector<DescriptorLine *> lines;
+    return lines;
+}
+
 std::vector<DescriptorLine *> &restingLines() {
     static std::vector<DescriptorLine *> lines;
     return lines;
@@ -126,11 +132,14 @@ public:
         suspended_ = false;
         full_ = false;
         reader_ = std::thread([this] { readLoop(); });
+        openLines().push_back(this);
         return true;
     }
 
     void close() override {
         if (fd_ < 0) return;
+        auto &open = openLines();
+        open.erase(std::remove(open.begin(), open.end(), this), open.end());
         stopping_ = true;
         wakeReader();
         if (reader_.joinable()) reader_.join();
@@ -223,6 +232,15 @@ public:
 
     std::string errorText() const override {
         return error_;
+    }
+
+    // Explicit event processing: what the line holds is told now, as a read notification
+    // would tell it at this turn of the event loop, however far the reader thread has got.
+    void tellNow() {
+        if (paused_) return resume();
+        if (fd_ < 0 || takeInWaiting() <= 0 || heldCount() == 0 || !onReadyRead) return;
+        sinceLast_.start();
+        onReadyRead();
     }
 
 private:
@@ -445,9 +463,12 @@ private:
 }  // namespace
 
 void endReadRests() {
-    std::vector<DescriptorLine *> lines = restingLines();
-    for (DescriptorLine *line : lines)
-        line->resume();
+    const std::vector<DescriptorLine *> lines = openLines();
+    for (DescriptorLine *line : lines) {
+        // A receive callback may have closed (and so dropped) a line told before it.
+        const auto &open = openLines();
+        if (std::find(open.begin(), open.end(), line) != open.end()) line->tellNow();
+    }
 }
 
 std::unique_ptr<Transport> makeSerialTransport() {

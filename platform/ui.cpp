@@ -397,8 +397,10 @@ int QuitUserInterface(int returnCode) {
 }
 
 int ProcessSystemEvents() {
-    platform::endReadRests();
     QCoreApplication::processEvents(QEventLoop::AllEvents);
+    // What the lines hold is told after the events, as their read notifications were:
+    // however far a line's reader thread has got, nothing that came before is left untold.
+    platform::endReadRests();
     return 0;
 }
 
